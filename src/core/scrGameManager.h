@@ -1,0 +1,214 @@
+// The game controller: the whole game state, the references to the scene's UI, and the
+// operations the buttons call. Its operations are defined in the folder of the subsystem
+// they belong to (core/, generators/, progression/, rewards/, presentation/, services/).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/bigint.h"
+#include "generators/records.h"
+#include "host/runtime.h"
+#include "rewards/ProfilAvatar.h"
+#include "rewards/RewardType.h"
+
+namespace kw {
+
+class scrLeaderboard;
+class scrLanguageDatabase;
+class scrDatabase;
+class scrGeneratorItem;
+class scrChestRewardItem;
+class scrSuprisePanel;
+class scrTcControl;
+
+class scrGameManager : public Component {
+ public:
+  ~scrGameManager() override;
+  static scrGameManager* Instance() { return instance; }
+
+  // Fields, in declaration order.
+  scrLeaderboard* leaderBoardScript = nullptr;
+  UiText* levelDisplayer = nullptr;
+  UiImage* MarketButtonBack = nullptr;
+  UiImage* MenuButtonBack = nullptr;
+  UiImage* BoostButtonBack = nullptr;
+  UiText* minCumRecoinRequiredDisplayer = nullptr;
+  scrLanguageDatabase* languageDatabase = nullptr;
+  std::vector<scrGeneratorItem*> gens;
+  scrDatabase* dataBase = nullptr;
+  UiText* currentMoneyDisplayer = nullptr;
+  UiText* currentRecoinDisplayer = nullptr;
+  UiText* topPanelRecoinDisplayer = nullptr;
+  UiText* uppanelrecoinDisplayer = nullptr;
+  UiText* currentTeslaCoinDisplayer = nullptr;
+  std::vector<UiButton*> upgradeButtons;
+  UiText* currentCumulatedRecoinDisplayer = nullptr;
+  UiSound* clickSound = nullptr;
+  UiSound* bgMusic = nullptr;
+  UiSound* chestClaimSfx = nullptr;
+  UiSound* chestAnimSfx = nullptr;
+  UiImage* multiplierButton = nullptr;
+  std::vector<Sprite> multiplierButtonSprites;
+  UiText* idleIncomeDisplayer = nullptr;
+  UiImage* boostDurationDisplayer = nullptr;
+  UiNode* idlePanel = nullptr;
+  UiNode* aysPanel = nullptr;
+  UiNode* rebornPanel = nullptr;
+  std::vector<UiNode*> closeOnReborn;
+  UiImage* playerAvatar = nullptr;
+  UiImage* profileAvatar = nullptr;
+  std::vector<ProfilAvatar> avatarList;
+  std::vector<UiButton*> managerButtons;
+  std::vector<UiButton*> rebornButtons;
+  UiToggle* soundToggle = nullptr;
+  UiToggle* musicToggle = nullptr;
+  UiToggle* notificationToggle = nullptr;
+  UiNode* chestPanel = nullptr;
+  UiNode* chestContent = nullptr;
+  scrChestRewardItem* chestItemMold = nullptr;
+  UiButton* chestClaimButton = nullptr;
+  UiAnimator* suprizeBallon = nullptr;
+  scrSuprisePanel* suprisePanel = nullptr;
+  UiNode* loadingScreen = nullptr;
+  UiDropdown* languageSelector = nullptr;
+  std::int32_t languageId = 0;
+  UiNode* resetPanel = nullptr;
+  BigInt currentLevel = 1;
+  const std::int32_t startingMoney = 50;
+  BigInt currentMoney = 0;
+  float chestAnimationSpeed = 0;
+  BigInt currentIdleIncome = 0;
+  std::int32_t currentRecoin = 0;
+  std::int32_t teslaCoin = 0;
+  float cumulatedRecoin = 0;
+  Color managerSold{1, 0.25f, 0.25f, 1};
+  Color managerNotSold{0.25f, 1, 0.4f, 1};
+  std::vector<Upgrade>* playerUpgrades = nullptr;
+  UiNode* currentOpenPanel = nullptr;
+  UiNode* currentOpenTab = nullptr;
+  std::int32_t currentMultiplierButtonId = 0;
+  float currentBoostDuration = 0;
+  std::int32_t boostIncomeMultipler = 4;
+  bool isSoundOn = false;
+  bool isMusicOn = false;
+  bool isNotificationOn = false;
+  float currentSupriseTimer = 15;
+  float supriseTimer = 30;
+  std::int32_t supriseChange = 70;
+  float pauseBeginTime = 0;
+  float totalTimeInBackground = 0;
+  bool isXNextOn = false;
+  bool isGameReseting = false;
+  bool isFirstGeneratorBought = false;
+  std::vector<scrTcControl*> tcControlList;
+
+  // Lifecycle (core/).
+  void OnCreate() override;
+  void OnStart() override;
+  void OnFrame() override;
+  void OnPause(bool paused) override;
+  void OnQuit() override;
+
+  // Start-up, saved state, money and level (core/).
+  void DatabaseReady(std::vector<Generator>& list);
+  void CloseLoadingPanel();
+  void SaveStuff();
+  void LoadTeslaCoin();
+  void OpenResetPanel();
+  void CloseResetPanel();
+  void ResetGame();
+  void CollectGenIncome(BigInt _val);
+  void DisplayCurrentMoney();
+  void MakeMoneyDisplayerGlow();
+  void LevelUP();
+  void DisplayLevel();
+
+  // Buying generators (generators/).
+  bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount);
+  void BuyGen(int _id, int _count);
+  scrGeneratorItem* GetWantedGen(int _id) const;
+  void HandleGenBuyButton();
+  void MultiplierButton();
+
+  // Managers (progression/).
+  void BuyManager(int _id);
+  void HandleManagerButton(int _val);
+  void GetManagerPrices();
+  void ClearManagers();
+
+  // Reborn and recoin (progression/).
+  void RebornButton(bool isPremium);
+  void RebornAdButton(bool isPremium);
+  void RebornExtraPanel(UiNode* _panel);
+  void RebornFromAd(bool isPremium);
+  void HandleRebornButtons();
+  void CollectCumulatedRecoin(bool doubled);
+  void CollectCumulatedRecoin(float amount);
+  void DisplayCumulatedRecoin();
+  void DisplayRebornCoin();
+  void SendRecoinInformationToGens();
+  void Reborn();
+
+  // Recoin upgrades (progression/).
+  void BuyUpgrade(int _id);
+  void HandleUpgrade(int _id);
+  void GetUpgradeStuff();
+  void ClearUpgradeStuff();
+
+  // Offline income and boost (progression/).
+  void IdleStart();
+  BigInt GetIdleTotalIncome(int seconds);
+  void IdlePanelButton(int choice);
+  void IdleIncomeReward(bool isFailed);
+  void BoostAdButton();
+  void Boost();
+  void DisplayerBoostDuration();
+
+  // Tesla coins and avatars (rewards/).
+  void DisplayTeslaCoin();
+  void SpendTeslaCoin(int amount);
+  bool isTcEnough(int price) const;
+  void BuyAvatar(int index);
+  void ChangeAvatar(int index);
+  void LoadAvatars();
+  void GetSkinPrices();
+
+  // Chests and item shop (rewards/).
+  void ChestButton(int index);
+  FrameRoutine ChestAnimation(int count);
+  void ClaimChestReward();
+  void WatchChestAd();
+  void GetChestRewardFromAd();
+  void ItemShopButton(int index);
+  void FixChestScroll();
+  void FixShopScroll(UiNode* content);
+
+  // Surprise balloon (rewards/).
+  void OpenSurprisePanel();
+  void CloseSurprisePane();
+  void WatchAdForSupriseReward(bool isTc);
+  void GetSupriseReward(bool isTc);
+  void SendSuprise();
+
+  // Localization, panels and settings (presentation/).
+  void SelectLanguage(int lang);
+  void PanelToggle(UiNode* _panel);
+  void TabToggle(UiNode* _tab);
+  void SaveSettings();
+  void HandleSettings();
+  void RateUs();
+
+  // Leaderboard and achievements (services/).
+  void LeaderBoardLogin(bool _success);
+  void IncreaseArchievement(int _id, int _count);
+  void ShowLeaderboardUI();
+  void ShowArchievements();
+
+ private:
+  static inline scrGameManager* instance = nullptr;
+  // Reads a stored decimal BigInt; a text that is not one gives the default, with a warning.
+  BigInt ReadBigInt(const std::string& key, const std::string& def);
+};
+
+}  // namespace kw

@@ -1,0 +1,108 @@
+// One generator row: its production cycle, price curve, purchases and milestones.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/bigint.h"
+#include "generators/records.h"
+#include "host/runtime.h"
+
+namespace kw {
+
+class scrTutarialManager;
+
+class scrGeneratorItem : public Component {
+ public:
+  // Scene fields and state, in declaration order.
+  std::string genName;
+  Sprite genAvatar;
+  UiImage* genEvolveProgressBar = nullptr;
+  UiImage* genEvolveStar = nullptr;
+  bool isTutarial = false;
+  UiAnimator* anim = nullptr;
+  UiNode* closedGenPanel = nullptr;
+  UiButton* buyButton = nullptr;
+  UiText* genPriceText = nullptr;
+  UiText* genCount = nullptr;
+  UiImage* genProgressBar = nullptr;
+  UiText* genTickValueText = nullptr;
+  UiText* genTimerText = nullptr;
+  bool isActive = false;
+  bool isAutomated = false;
+  std::int32_t genId = 0;
+  float maxProgressTime = 0;
+  float currentmaxProgressTime = 0;
+  float currentProgressTime = 0;
+  std::int32_t currentGenCount = 0;
+  BigInt genBasePrice = 0;
+  BigInt genBaseIncome = 0;
+  std::int32_t genBuyMultiplier = 1;
+  std::int32_t incomeMultiplier = 1;
+  std::int32_t currentRecoin = 0;
+  std::int32_t mileStone = 0;
+  std::int32_t genBuyHandicap = 1;
+  std::int32_t genPriceMultiplier = 0;
+  float recoinMultiplier = 0;
+  scrTutarialManager* tutarial = nullptr;
+  std::int32_t preEvolveVal = 0;
+  std::int32_t nextEvolveVal = 5;
+  bool isXNextOn = false;
+  bool isXNextBussy = false;
+
+  // Fourth quantity mode: the units the money paid for at the last count, and whether the
+  // row shows that count (see HandleBuyButton).
+  std::int32_t xNextCount = 0;
+
+  // Lifecycle.
+  void OnStart() override;
+  void OnFrame() override;
+  void OnLateFrame() override;
+
+  // Production cycle.
+  void SetUp(Generator& record);
+  void Click();
+  void ActivateGenerator();
+  void GenTick();
+  void GenFinish(bool isIdle);
+  BigInt currentIncome() const;
+  BigInt DisplayedIncome() const;
+  void DisplayStuff();
+  void HandleClosedGenPanel();
+  void SetUpTimerDisplayer(int _timer);
+  static std::string SecondToTime(float v);
+  int GetRemainTimer() const;
+  void ChangeTimer(float _val);
+  void ResetTimer();
+  void ModifyIncomeMultiplier(int _val);
+  void IncreaseCurrentGenCount(int _val);
+  void ChangeCurrentGenCount(int _val);
+  static std::array<int, 2> ModMath(float _a, float _b);
+
+  // Buying.
+  BigInt CalculateMultipleBuyPrice(int _val) const;
+  BigInt UnitPrice(std::int32_t k) const;
+  void BuyGen();
+  void HandleBuyButton();
+  void ChangeMultiplier(int _count);
+  void CheckXNext(const BigInt& _currentMoney);
+  FrameRoutine ICalculateXNext(BigInt _currentMoney);
+  // Largest n in 0..2147483647 whose price the money pays.
+  std::int32_t AffordableCount(const BigInt& money) const;
+  int GetGenFromChest(int _val);
+
+  // Milestones.
+  void HandleEvolotion();
+  void MileStoneControl();
+
+  // Progression.
+  BigInt GetIdleIncome(int seconds);
+  void Reborn();
+  BigInt GetTimedMoney(int factor) const;
+
+  // Tutorial.
+  void TutarialGenBuy(scrTutarialManager* t);
+  void RebornTutarial();
+};
+
+}  // namespace kw

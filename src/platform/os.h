@@ -1,0 +1,16 @@
+// What the game asks of the device's operating system.
+#pragma once
+#include <string>
+
+namespace kw {
+
+class OperatingSystem {
+ public:
+  virtual ~OperatingSystem() = default;
+  // The back key: the task goes to the background; the host then delivers the pause.
+  virtual void MoveTaskToBack() = 0;
+  virtual void Quit() = 0;
+  virtual void OpenUrl(const std::string& url) = 0;
+};
+
+}  // namespace kw

@@ -1,0 +1,76 @@
+// The scripted walk-through of the tutorial scene.
+#pragma once
+#include <cstdint>
+
+#include "host/runtime.h"
+
+namespace kw {
+
+class scrLanguageDatabase;
+class scrGeneratorItem;
+
+class scrTutarialManager : public Component {
+ public:
+  UiNode* loadingPanel = nullptr;
+  UiNode* skipButton = nullptr;
+  UiText* skipTutarialText = nullptr;
+  scrLanguageDatabase* lb = nullptr;
+  UiSound* clickSound = nullptr;
+  scrGeneratorItem* tutarialGen = nullptr;
+  UiText* currentMoneyDisplayer = nullptr;
+  UiButton* buyButton = nullptr;
+  UiButton* genAnim = nullptr;
+  UiText* genIncome = nullptr;
+  UiNode* MenuButton = nullptr;
+  UiButton* managerButton = nullptr;
+  UiNode* backArrow = nullptr;
+  UiNode* rebornButton = nullptr;
+  UiNode* managerPanel = nullptr;
+  UiNode* rebornPanel = nullptr;
+  UiNode* menuPanel = nullptr;
+  UiText* RecoinDisplayer = nullptr;
+  UiNode* stage1 = nullptr;
+  UiNode* stage2 = nullptr;
+  UiNode* stage3 = nullptr;
+  UiNode* stage4 = nullptr;
+  UiNode* stage5 = nullptr;
+  UiNode* stage6 = nullptr;
+  UiNode* stage7 = nullptr;
+  UiNode* stage8 = nullptr;
+  UiNode* stage9 = nullptr;
+  UiNode* languageSelector = nullptr;
+  UiText* stage1t = nullptr;
+  UiText* stage2t = nullptr;
+  UiText* stage3t = nullptr;
+  UiText* stage5t = nullptr;
+  UiText* stage6t = nullptr;
+  UiText* stage7t = nullptr;
+  UiText* stage8t = nullptr;
+  UiText* stage9t = nullptr;
+  UiText* StartGameText = nullptr;
+  UiNode* currentOpenPanel = nullptr;
+
+  void OnStart() override;
+  void LanguageSelect(int l);
+  void BuyGen();
+  void GenFinished();
+  void BuyManager();
+  void PanelToggle(UiNode* p);
+  void OpenStage5();
+  void OpenStage8();
+  void Reborn();
+  void StartGame();
+  void SkipTutarial();
+
+  std::int32_t GenCount() const { return genCount; }
+  bool ManagerBought() const { return managerBought; }
+  std::int32_t FakeMoney() const { return currentMoney; }
+
+ private:
+  std::int32_t genCount = 0;
+  bool managerBought = false;
+  std::int32_t currentMoney = 0;
+  std::int32_t currentLanguage = 0;
+};
+
+}  // namespace kw

@@ -1,0 +1,22 @@
+#pragma once
+#include "core/bigint.h"
+#include "host/runtime.h"
+
+namespace kw {
+
+// The surprise reward panel: shows the offer the balloon brought.
+class scrSuprisePanel : public Component {
+ public:
+  UiImage* imageDisplayer = nullptr;
+  UiText* textDisplayer = nullptr;
+  bool isTc = false;
+  Sprite tcSprite;
+  Sprite dollarSprite;
+  BigInt currentValue = 0;
+
+  void WatchAd();
+  void HandleMe(bool _isTc, const BigInt& value);
+  BigInt GetCurrentReward() const { return currentValue; }
+};
+
+}  // namespace kw

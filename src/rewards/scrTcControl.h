@@ -1,0 +1,16 @@
+#pragma once
+#include <cstdint>
+
+#include "host/runtime.h"
+
+namespace kw {
+
+// A Tesla-coin price gate on a button: the button can be pressed while the balance pays `tc`.
+class scrTcControl : public Component {
+ public:
+  std::int32_t tc = 0;
+  void HandleSelf();
+  void OnShown() override;
+};
+
+}  // namespace kw
