@@ -34,8 +34,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Browser tests drive Debian's Chromium through playwright-core (never a downloaded browser).
-if [ -f "$here/apps/web/package.json" ] && [ ! -d "$here/apps/web/node_modules/playwright-core" ]; then
-  echo "setup: npm packages for the browser tests"
-  (cd "$here/apps/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+# Reinstall when the lock file is newer than what npm last installed.
+web="$here/apps/web"
+if [ -f "$web/package.json" ]; then
+  installed="$web/node_modules/.package-lock.json"
+  if [ ! -f "$installed" ] || [ "$web/package.json" -nt "$installed" ] ||
+     { [ -f "$web/package-lock.json" ] && [ "$web/package-lock.json" -nt "$installed" ]; }; then
+    echo "setup: npm packages for the browser tests"
+    export PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1
+    if [ -f "$web/package-lock.json" ]; then
+      (cd "$web" && npm ci --no-audit --no-fund --silent)
+    else
+      (cd "$web" && npm install --no-audit --no-fund --silent)
+    fi
+  fi
 fi
 echo "setup: ok"

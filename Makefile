@@ -1,0 +1,53 @@
+# The two commands of the README: `make play` and `make test`. The rest are their steps.
+SHELL := /bin/bash
+.SHELLFLAGS := -euo pipefail -c
+
+JOBS ?= $(shell nproc)
+HOST ?= 127.0.0.1
+PORT ?=
+
+# Emscripten's JS optimiser finds Debian's acorn only through NODE_PATH.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+
+NATIVE := build/native
+WEB := build/web
+SITE := $(WEB)/site
+
+.PHONY: play test bench setup native native-all web unit e2e clean
+# Steps run in the order written, even under make -j.
+.NOTPARALLEL:
+
+play: setup native web
+	$(NATIVE)/kilowatt serve $(SITE) --host $(HOST) $(if $(PORT),--port $(PORT))
+
+test: setup native-all unit web e2e
+
+bench: setup
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j$(JOBS) --target kilowatt_bench
+	$(NATIVE)/kilowatt_bench
+
+setup:
+	scripts/setup.sh
+
+# Configuring again is cheap and picks up preset changes.
+native:
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j$(JOBS) --target kilowatt
+
+native-all:
+	cmake --preset native >/dev/null
+	cmake --build --preset native -j$(JOBS)
+
+web:
+	cmake --preset web >/dev/null
+	cmake --build --preset web -j$(JOBS)
+
+unit:
+	ctest --test-dir $(NATIVE) --output-on-failure -j$(JOBS)
+
+e2e:
+	node apps/web/tests/run-e2e.js
+
+clean:
+	rm -rf build

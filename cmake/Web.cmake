@@ -1,0 +1,22 @@
+# Web build with Debian's Emscripten 3.1.6: header folders, optimisation, the JS optimiser's path.
+
+# Ports download and so fail here, and -I/usr/include would mix glibc headers into the wasm
+# build: expose only Boost and nlohmann/json, through links in a folder of our own.
+set(KW_WEB_SYSINC "${CMAKE_BINARY_DIR}/sysinc")
+file(MAKE_DIRECTORY "${KW_WEB_SYSINC}")
+foreach(dir IN ITEMS boost nlohmann)
+  if(NOT EXISTS "/usr/include/${dir}")
+    message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/setup.sh")
+  endif()
+  file(CREATE_LINK "/usr/include/${dir}" "${KW_WEB_SYSINC}/${dir}" SYMBOLIC)
+endforeach()
+target_include_directories(kw_thirdparty SYSTEM INTERFACE "${KW_WEB_SYSINC}")
+
+# The release build is -Os (from the preset) with LTO; Emscripten's closure compiler is too old.
+add_compile_options("$<$<CONFIG:Release,MinSizeRel>:-flto>")
+add_link_options("$<$<CONFIG:Release,MinSizeRel>:-flto>")
+add_link_options("$<$<CONFIG:Debug>:-sASSERTIONS=1>")
+
+# Emscripten's JS optimiser needs Debian's acorn, which Node finds only through NODE_PATH.
+set(KW_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where Node finds acorn for Emscripten")
+set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=${KW_NODE_PATH}")

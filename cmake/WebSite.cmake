@@ -1,0 +1,53 @@
+# The playable site: kilowatt.js + kilowatt.wasm next to the page's own files, in build/web/site.
+
+set(KW_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+file(MAKE_DIRECTORY "${KW_SITE_DIR}")
+
+file(GLOB KW_WEB_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/apps/web/*.cpp")
+if(KW_WEB_SOURCES)
+  add_executable(kilowatt_web ${KW_WEB_SOURCES})
+  target_link_libraries(kilowatt_web PRIVATE kw_game kw_warnings)
+  set_target_properties(kilowatt_web PROPERTIES
+    OUTPUT_NAME kilowatt
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${KW_SITE_DIR}")
+  target_link_options(kilowatt_web PRIVATE
+    --bind
+    -sALLOW_MEMORY_GROWTH=1
+    -sMODULARIZE=1
+    -sEXPORT_NAME=createKilowatt
+    -sENVIRONMENT=web)
+else()
+  message(WARNING "apps/web has no C++ sources yet: the site will have no game module")
+endif()
+
+# Copy the page's files (not its sources, npm files or tests); re-copied when they change.
+file(GLOB KW_WEB_TOP LIST_DIRECTORIES true CONFIGURE_DEPENDS "${KW_ROOT}/apps/web/*")
+set(KW_WEB_ASSETS "")
+foreach(entry IN LISTS KW_WEB_TOP)
+  get_filename_component(name "${entry}" NAME)
+  if(IS_DIRECTORY "${entry}")
+    if(NOT name MATCHES "^(node_modules|tests|\\..*)$")
+      file(GLOB_RECURSE sub CONFIGURE_DEPENDS "${entry}/*")
+      list(APPEND KW_WEB_ASSETS ${sub})
+    endif()
+  else()
+    list(APPEND KW_WEB_ASSETS "${entry}")
+  endif()
+endforeach()
+list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/package(-lock)?\\.json$")
+list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "\\.(cpp|h|hpp|md)$")
+list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/\\.[^/]*$")
+
+set(KW_SITE_FILES "")
+foreach(src IN LISTS KW_WEB_ASSETS)
+  file(RELATIVE_PATH rel "${KW_ROOT}/apps/web" "${src}")
+  set(dst "${KW_SITE_DIR}/${rel}")
+  add_custom_command(
+    OUTPUT "${dst}"
+    COMMAND "${CMAKE_COMMAND}" -E copy "${src}" "${dst}"
+    DEPENDS "${src}"
+    VERBATIM)
+  list(APPEND KW_SITE_FILES "${dst}")
+endforeach()
+add_custom_target(kw_site ALL DEPENDS ${KW_SITE_FILES})
