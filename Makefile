@@ -23,9 +23,10 @@ play: setup native web
 test: setup native-all unit web e2e
 
 bench: setup
+	@find bench -name '*.cpp' 2>/dev/null | grep -q . || { echo "bench/ has no benchmarks yet"; exit 1; }
 	cmake --preset native >/dev/null
 	cmake --build --preset native -j$(JOBS) --target kilowatt_bench
-	$(NATIVE)/kilowatt_bench
+	$(NATIVE)/kilowatt_bench $(BENCH_ARGS)
 
 setup:
 	scripts/setup.sh
