@@ -23,7 +23,7 @@ play: setup native web
 test: setup native-all unit web e2e
 
 bench: setup
-	@find bench -name '*.cpp' 2>/dev/null | grep -q . || { echo "bench/ has no benchmarks yet"; exit 1; }
+	@[ -n "$$(find bench -name '*.cpp' 2>/dev/null)" ] || { echo "bench/ has no benchmarks yet"; exit 1; }
 	cmake --preset native >/dev/null
 	cmake --build --preset native -j$(JOBS) --target kilowatt_bench
 	$(NATIVE)/kilowatt_bench $(BENCH_ARGS)
