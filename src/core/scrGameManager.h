@@ -111,6 +111,8 @@ class scrGameManager : public Component {
   void OnQuit() override;
 
   // Start-up, saved state, money and level (core/).
+  // Foreground seconds since the last bulk save; the frame step saves again at 30.
+  float autoSaveTimer = 0;
   void DatabaseReady(std::vector<Generator>& list);
   void CloseLoadingPanel();
   void SaveStuff();

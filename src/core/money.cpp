@@ -1,0 +1,50 @@
+// Money: cycle income with the boost and recoin factors, the money label; the level.
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
+#include "services/scrLeaderboard.h"
+
+namespace kw {
+
+void scrGameManager::CollectGenIncome(BigInt _val) {
+  if (isGameReseting) {
+    cumulatedRecoin = 0;
+    return;
+  }
+  BigInt income = std::move(_val);
+  if (currentBoostDuration > 0) income *= boostIncomeMultipler;
+  // 0.01 % per recoin, on the boosted income; the remainder is dropped.
+  if (currentRecoin >= 1) income += income * currentRecoin / 10000;
+  currentMoney += income;
+  DisplayCurrentMoney();
+}
+
+void scrGameManager::DisplayCurrentMoney() {
+  HandleGenBuyButton();
+  const CurrentyConvert* fmt = CurrentyConvert::Instance();
+  currentMoneyDisplayer->SetText(fmt ? fmt->GetCurrentyBigIntToStringConvert(currentMoney, false, false)
+                                     : CurrentyConvert::FormatBigInt(currentMoney, false, false));
+  if (isXNextOn)
+    for (scrGeneratorItem* row : gens) row->CheckXNext(currentMoney);
+}
+
+void scrGameManager::MakeMoneyDisplayerGlow() {
+  if (auto* anim = currentMoneyDisplayer->Node().Get<UiAnimator>()) anim->SetTrigger("IncomeColour");
+}
+
+void scrGameManager::LevelUP() {
+  currentLevel += 1;
+  Store().SetString("level", ToDecimal(currentLevel));
+  if (leaderBoardScript) leaderBoardScript->PostToLeaderboard(ToInt32(currentLevel));
+}
+
+void scrGameManager::DisplayLevel() { levelDisplayer->SetText("Lvl " + ToDecimal(currentLevel)); }
+
+BigInt scrGameManager::ReadBigInt(const std::string& key, const std::string& def) {
+  const std::string text = Store().GetString(key, def);
+  if (auto value = ParseBigInt(text)) return *value;
+  Logger().Warning("Stored \"" + key + "\" is not a number; using " + def);
+  return ParseBigInt(def).value_or(0);
+}
+
+}  // namespace kw

@@ -1,0 +1,47 @@
+// The bulk save, the Tesla-coin load and the full reset of the game.
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+
+namespace kw {
+
+void scrGameManager::SaveStuff() {
+  autoSaveTimer = 0;
+  // The reset has already written and flushed what survives it; writing the state held in
+  // memory now would bring back money, cycles and boost the player chose to wipe.
+  if (isGameReseting) return;
+  PrefStore& store = Store();
+  store.SetString("money", ToDecimal(currentMoney));
+  store.SetString("lastQuit", Clock().LocalNow().Format());
+  for (scrGeneratorItem* row : gens) store.SetInt("mt" + std::to_string(row->genId), row->GetRemainTimer());
+  store.SetFloat("boostDuration", currentBoostDuration);
+  store.SetInt("recoin", currentRecoin);
+  store.SetFloat("cumulatedRecoin", cumulatedRecoin);
+  store.SetInt("teslaCoin", teslaCoin);
+  store.Flush();
+}
+
+void scrGameManager::LoadTeslaCoin() {
+  teslaCoin = Store().GetInt("teslaCoin", 0);
+  DisplayTeslaCoin();
+}
+
+void scrGameManager::OpenResetPanel() { resetPanel->Show(); }
+
+void scrGameManager::CloseResetPanel() { resetPanel->Hide(); }
+
+void scrGameManager::ResetGame() {
+  isGameReseting = true;
+  PrefStore& store = Store();
+  store.DeleteAll();
+  currentRecoin = 0;
+  currentMoney = startingMoney;
+  currentBoostDuration = 0;
+  cumulatedRecoin = 0;
+  store.SetString("lastQuit", Clock().LocalNow().Format());
+  store.SetString("idleStoredMoney", "0");
+  store.SetInt("teslaCoin", teslaCoin);
+  store.Flush();
+  Rt().Env().os->Quit();
+}
+
+}  // namespace kw
