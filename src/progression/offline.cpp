@@ -1,0 +1,151 @@
+// Income earned while the game was closed, the idle panel that offers it, and the boost.
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+#include "progression/progression_text.h"
+#include "rewards/scrAdController.h"
+
+namespace kw {
+
+namespace {
+
+constexpr int kMaxAwaySeconds = 172800;  // 48 hours
+constexpr float kMaxBoost = 28800;       // 8 hours
+constexpr float kBoostRefusedAbove = 25200;
+constexpr float kBoostPerAd = 7200;
+constexpr int kOfflineBoostFactor = 5;
+
+// Whole seconds since the last save. A clock set back counts as no time away, so it can
+// neither lengthen the boost nor the rows' remaining cycles.
+int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
+  const std::string text = store.GetString("lastQuit", now.Format());
+  const std::optional<LocalDateTime> last = LocalDateTime::Parse(text);
+  if (!last) {
+    log.Warning("lastQuit is not a date and time (\"" + text + "\"); no time away counted");
+    return 0;
+  }
+  const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
+  return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
+}
+
+}  // namespace
+
+void scrGameManager::IdleStart() {
+  PrefStore& store = Store();
+  const int away = AwaySeconds(store, Logger(), Clock().LocalNow());
+  BigInt total = GetIdleTotalIncome(away) + ReadBigInt("idleStoredMoney", "0");
+
+  currentBoostDuration = store.GetFloat("boostDuration", 0);
+  if (currentBoostDuration > 0) total *= kOfflineBoostFactor;
+  currentBoostDuration = std::max(currentBoostDuration - static_cast<float>(away), 0.0f);
+
+  // Saved without the recoin bonus: the next start adds it again to the whole.
+  store.SetString("idleStoredMoney", ToDecimal(total));
+  store.Flush();
+  if (total <= 0) return;
+
+  if (idlePanel) idlePanel->Show();
+  if (currentRecoin >= 2) total += total * currentRecoin / 8000;
+  progression::SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
+  currentIdleIncome = total;
+}
+
+BigInt scrGameManager::GetIdleTotalIncome(int seconds) {
+  BigInt total = 0;
+  for (scrGeneratorItem* row : gens)
+    if (row) total += row->GetIdleIncome(seconds);
+  return total;
+}
+
+void scrGameManager::IdlePanelButton(int choice) {
+  if (choice == 0) {
+    // Paid by the reward handler; until then the amount stays stored for the next start.
+    if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(RewardType::idleIncomeReward);
+    if (idlePanel) idlePanel->Hide();
+    return;
+  }
+  currentMoney += currentIdleIncome;
+  currentIdleIncome = 0;
+  Store().SetString("money", ToDecimal(currentMoney));
+  Store().SetString("idleStoredMoney", "0");
+  Store().Flush();
+  DisplayCurrentMoney();
+  if (idlePanel) idlePanel->Hide();
+  MakeMoneyDisplayerGlow();
+}
+
+void scrGameManager::IdleIncomeReward(bool isFailed) {
+  currentMoney += isFailed ? currentIdleIncome : currentIdleIncome * 2;
+  currentIdleIncome = 0;
+  Store().SetString("money", ToDecimal(currentMoney));
+  Store().SetString("idleStoredMoney", "0");
+  Store().Flush();
+  DisplayCurrentMoney();
+}
+
+void scrGameManager::BoostAdButton() {
+  if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(RewardType::boost);
+}
+
+void scrGameManager::Boost() {
+  if (currentBoostDuration > kBoostRefusedAbove) {
+    Logger().Info("Max boost time!");
+    return;
+  }
+  currentBoostDuration = std::min(currentBoostDuration + kBoostPerAd, kMaxBoost);
+  Store().SetFloat("boostDuration", currentBoostDuration);
+  DisplayerBoostDuration();
+}
+
+void scrGameManager::DisplayerBoostDuration() {
+  if (boostDurationDisplayer) boostDurationDisplayer->SetFill(currentBoostDuration / kMaxBoost);
+}
+
+BigInt scrGeneratorItem::GetIdleIncome(int seconds) {
+  const float away = static_cast<float>(seconds);
+  const float diff = currentProgressTime - away;
+  if (diff > 0.1f) {
+    currentProgressTime = diff;
+    DisplayStuff();
+    return 0;
+  }
+
+  BigInt income = 0;
+  if (isAutomated) {
+    // Whole cycles over the whole time away; what was left of the running one is ignored.
+    const auto [cycles, rest] = ModMath(away, currentmaxProgressTime);
+    income = currentIncome() * cycles;
+    currentProgressTime = static_cast<float>(rest);
+    if (rest != 0) isActive = true;
+    if (scrGameManager* gm = scrGameManager::Instance()) {
+      // Widened: many units times many cycles passes the 32-bit range.
+      const std::int64_t units = static_cast<std::int64_t>(currentGenCount) * cycles;
+      gm->cumulatedRecoin += static_cast<float>(units) / recoinMultiplier;
+      gm->HandleRebornButtons();
+      gm->DisplayCumulatedRecoin();
+    }
+  } else {
+    if (currentProgressTime == 0) return 0;
+    if (diff > 0) {
+      currentProgressTime = diff;
+    } else {
+      GenFinish(true);
+      income = currentIncome();
+    }
+  }
+
+  DisplayStuff();
+  if (currentProgressTime > 0) {
+    SetUpTimerDisplayer(progression::TruncInt32(currentProgressTime));
+  } else {
+    if (genProgressBar) genProgressBar->SetFill(0);
+    progression::SetText(genTimerText, SecondToTime(0));
+  }
+  return income;
+}
+
+}  // namespace kw
