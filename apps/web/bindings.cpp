@@ -1,0 +1,181 @@
+// The game as the page sees it: one object that owns the runtime and the browser's side of
+// the outside world. The page feeds it time and input, and takes one batch of changes per
+// frame. Requests to the page go through Module.kwHost.call(what, argsJson) → answerJson.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "host/runtime.h"
+#include "platform/browser_host.h"
+#include "platform/browser_pref_store.h"
+#include "platform/browser_scene_feed.h"
+#include "platform/random.h"
+#include "scenes/scenes.h"
+#include "services/GPGSIds.h"
+
+namespace {
+
+using namespace kw;
+using emscripten::val;
+
+class ModuleBridge : public PageBridge {
+ public:
+  std::string Call(const std::string& what, const std::string& args) override {
+    val host = val::module_property("kwHost");
+    if (host.isUndefined() || host.isNull()) return "null";
+    // The page's call never throws: it answers "null" when something went wrong.
+    return host.call<std::string>("call", what, args);
+  }
+};
+
+std::uint64_t TimeSeed() {
+  double now = val::global("Date").call<double>("now");
+  double noise = val::global("Math").call<double>("random");
+  return static_cast<std::uint64_t>(now) ^ (static_cast<std::uint64_t>(noise * 9007199254740992.0) << 11);
+}
+
+LocalDateTime Local(int y, int mo, int d, int h, int mi, int s) { return LocalDateTime{y, mo, d, h, mi, s}; }
+
+class Game {
+ public:
+  Game()
+      : records_(bridge_),
+        log_(bridge_),
+        store_(records_, log_),
+        random_(TimeSeed()),
+        ads_(bridge_),
+        services_(bridge_),
+        os_(bridge_),
+        runtime_(Env(), [this](Runtime& rt, int index) {
+          feed_.SceneLoaded();
+          BuildScene(rt, index);
+        }),
+        feed_(runtime_.Tree()) {
+    nlohmann::json ids = nlohmann::json::array();
+    for (auto* id : {&GPGSIds::achievement_potato_1k, &GPGSIds::achievement_wind_mill_1k, &GPGSIds::achievement_solar_1k,
+                     &GPGSIds::achievement_barrage_1k, &GPGSIds::achievement_seapump_1k, &GPGSIds::achievement_tesla_1k,
+                     &GPGSIds::achievement_nuclear_1k, &GPGSIds::achievement_fusion_1k,
+                     &GPGSIds::achievement_dyson_hearth_1k})
+      ids.push_back(*id);
+    // The page draws the services' screens, so it learns which identifier is which.
+    bridge_.Call("services.catalog",
+                 nlohmann::json::array({{{"leaderboard", GPGSIds::leaderboard_levelboard}, {"achievements", ids}}})
+                     .dump());
+  }
+
+  // Builds the scene (0: the tutorial, which moves on to the game by itself once done).
+  void start(int scene) {
+    if (started_) return;
+    started_ = true;
+    runtime_.LoadScene(scene < 0 ? 0 : scene);
+  }
+
+  void setClock(double realTime, int y, int mo, int d, int h, int mi, int s) {
+    clock_.Set(realTime, Local(y, mo, d, h, mi, s));
+  }
+
+  void tick(double dt, double realTime, int y, int mo, int d, int h, int mi, int s) {
+    setClock(realTime, y, mo, d, h, mi, s);
+    if (!started_ || quit_ || runtime_.Paused()) return;
+    runtime_.Tick(dt > 0 ? dt : 0);
+  }
+
+  bool click(int node) { return Live() && runtime_.Click(node); }
+  bool toggle(int node, bool on) { return Live() && runtime_.SetToggle(node, on); }
+  bool dropdown(int node, int index) { return Live() && runtime_.SetDropdown(node, index); }
+  void key(const std::string& name) {
+    if (Live()) runtime_.KeyDown(name);
+  }
+
+  void pause(bool paused) {
+    if (!started_ || quit_ || paused == runtime_.Paused()) return;
+    runtime_.Pause(paused);
+  }
+  bool paused() const { return runtime_.Paused(); }
+
+  void quit() {
+    if (!started_ || quit_) return;
+    quit_ = true;
+    runtime_.Quit();
+  }
+  bool hasQuit() const { return quit_; }
+
+  std::string tree() { return feed_.Tree(); }
+  std::string changes() { return feed_.Batch(); }
+  int sceneVersion() const { return feed_.SceneVersion(); }
+  int sceneIndex() const { return runtime_.SceneIndex(); }
+  // A node by name path or unique name, for the page's tests and tools: its id or -1.
+  int find(const std::string& pathOrName) const {
+    UiNode* n = runtime_.Tree().Find(pathOrName);
+    return n ? n->Id() : -1;
+  }
+  std::string log(double since) const { return log_.LinesJson(static_cast<long long>(since)); }
+  bool flush() { return store_.Flush(); }
+
+  bool adFirstEvent(const std::string& event, const std::string& text, double amount) {
+    return !quit_ && ads_.OnFirstEvent(event, text, amount);
+  }
+  bool adSecondResult(int result) { return !quit_ && ads_.OnSecondResult(result); }
+  bool servicesDone(int id, bool success) { return !quit_ && services_.OnDone(id, success); }
+
+ private:
+  bool Live() const { return started_ && !quit_; }
+  HostEnv Env() {
+    HostEnv env;
+    env.store = &store_;
+    env.clock = &clock_;
+    env.log = &log_;
+    env.random = &random_;
+    env.ads = &ads_;
+    env.services = &services_;
+    env.os = &os_;
+    return env;
+  }
+
+  ModuleBridge bridge_;
+  PageRecords records_;
+  PageLog log_;
+  BrowserPrefStore store_;
+  PageClock clock_;
+  SeededRandomSource random_;
+  PageAds ads_;
+  PageServices services_;
+  PageOs os_;
+  Runtime runtime_;
+  SceneFeed feed_;
+  bool started_ = false;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(kilowatt) {
+  emscripten::class_<Game>("Game")
+      .constructor<>()
+      .function("start", &Game::start)
+      .function("setClock", &Game::setClock)
+      .function("tick", &Game::tick)
+      .function("click", &Game::click)
+      .function("toggle", &Game::toggle)
+      .function("dropdown", &Game::dropdown)
+      .function("key", &Game::key)
+      .function("pause", &Game::pause)
+      .function("paused", &Game::paused)
+      .function("quit", &Game::quit)
+      .function("hasQuit", &Game::hasQuit)
+      .function("tree", &Game::tree)
+      .function("changes", &Game::changes)
+      .function("sceneVersion", &Game::sceneVersion)
+      .function("sceneIndex", &Game::sceneIndex)
+      .function("find", &Game::find)
+      .function("log", &Game::log)
+      .function("flush", &Game::flush)
+      .function("adFirstEvent", &Game::adFirstEvent)
+      .function("adSecondResult", &Game::adSecondResult)
+      .function("servicesDone", &Game::servicesDone);
+}
