@@ -67,6 +67,8 @@ class scrTutarialManager : public Component {
   std::int32_t FakeMoney() const { return currentMoney; }
 
  private:
+  // Destroys the "click again" hint for good; references into it become none.
+  void DestroyStage6();
   std::int32_t genCount = 0;
   bool managerBought = false;
   std::int32_t currentMoney = 0;
