@@ -2,6 +2,7 @@
 // the controller's operation for its type.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/runtime.h"
@@ -11,6 +12,9 @@
 namespace kw {
 
 enum class Platform : std::int32_t { Android = 0, Ios = 1 };
+
+// The second provider's placement for every rewarded video.
+inline const std::string kRewardedPlacement = "rewardedVideo";
 
 // Build settings of the second provider.
 struct scrGameId {
@@ -48,6 +52,9 @@ class scrAdController : public Component {
  private:
   void Route(bool isFailed);
   static inline scrAdController* instance = nullptr;
+  // The providers keep our callbacks; they reach us only while this cell still names us.
+  std::shared_ptr<scrAdController*> self_ = std::make_shared<scrAdController*>(this);
+  SecondAdProvider* second_ = nullptr;
 };
 
 }  // namespace kw
