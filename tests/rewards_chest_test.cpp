@@ -55,6 +55,7 @@ TEST(RewardsChest, OneUnitChestShowsOneRowThenTheClaimButtonAfterOnePause) {
   EXPECT_EQ(s.RowSprite(rows[0]), RewardsScene::GenSprite(2));
   // The template keeps its own look.
   EXPECT_EQ(s.gm->chestItemMold->info->Text(), "");
+  EXPECT_EQ(s.gm->chestItemMold->icon->GetSprite(), "");
   EXPECT_EQ(s.gm->chestContent->LocalPosition().y, 0);
   EXPECT_EQ(s.gm->chestAnimSfx->PlayCount(), 1);
   EXPECT_EQ(s.rows[2]->currentGenCount, 1);
@@ -88,10 +89,7 @@ TEST(RewardsChest, EmptyChestShowsThePanelAndTheClaimButtonAtOnce) {
 TEST(RewardsChest, BatchesAddUpToTheChestWhateverTheDraws) {
   for (unsigned seed : {1u, 2u, 7u, 42u, 2026u}) {
     SCOPED_TRACE(seed);
-    RewardsScene::Options o;
-    o.seeded = true;
-    o.seed = seed;
-    RewardsScene s(o);
+    RewardsScene s(RewardsScene::Seeded(seed));
     s.Start();
     s.Begin();
     s.gm->teslaCoin = 30;
@@ -140,10 +138,7 @@ TEST(RewardsChest, BuyingAChestClearsThePreviousRowsFirst) {
 TEST(RewardsChest, FreeChestGrantsOneUnitOfOneOfTheFirstFourGenerators) {
   std::set<int> picked;
   for (unsigned seed = 1; seed <= 40; ++seed) {
-    RewardsScene::Options o;
-    o.seeded = true;
-    o.seed = seed;
-    RewardsScene s(o);
+    RewardsScene s(RewardsScene::Seeded(seed));
     s.Start();
     s.gm->chestClaimButton->Node().Hide();
     s.rows[1]->currentGenCount = 3;
@@ -192,26 +187,25 @@ TEST(RewardsShop, RecoinItemRaisesRecoinEverywhere) {
   EXPECT_EQ(s.gm->clickSound->PlayCount(), 0);
 }
 
-TEST(RewardsShop, MoneyItemPaysIntoTheBalance) {
-  RewardsScene s;
-  s.Start();
-  s.gm->currentMoney = 7;
-  s.gm->teslaCoin = 60;
-  s.gm->ItemShopButton(0);
-  EXPECT_EQ(s.gm->teslaCoin, 10);
-  EXPECT_EQ(s.gm->currentMoney, BigInt(1007));
-}
+struct MoneyItemCase {
+  int balance;
+  bool bought;
+};
 
-TEST(RewardsShop, UnaffordableItemOnlyLogs) {
-  RewardsScene s;
-  s.Start();
-  s.gm->currentMoney = 7;
-  s.gm->teslaCoin = 12;
-  s.gm->ItemShopButton(0);
-  EXPECT_TRUE(s.log.Contains("Not Enough: 50/12"));
-  EXPECT_EQ(s.gm->teslaCoin, 12);
-  EXPECT_EQ(s.gm->currentMoney, BigInt(7));
-  EXPECT_FALSE(s.store.HasKey("teslaCoin"));
+TEST(RewardsShop, MoneyItemPaysIntoTheBalanceWhenAffordable) {
+  // Item 0 costs 50 and pays 1000.
+  for (MoneyItemCase c : {MoneyItemCase{60, true}, MoneyItemCase{50, true}, MoneyItemCase{12, false}}) {
+    SCOPED_TRACE(c.balance);
+    RewardsScene s;
+    s.Start();
+    s.gm->currentMoney = 7;
+    s.gm->teslaCoin = c.balance;
+    s.gm->ItemShopButton(0);
+    EXPECT_EQ(s.log.Contains("Not Enough: 50/" + std::to_string(c.balance)), !c.bought);
+    EXPECT_EQ(s.gm->teslaCoin, c.bought ? c.balance - 50 : c.balance);
+    EXPECT_EQ(s.gm->currentMoney, BigInt(c.bought ? 1007 : 7));
+    EXPECT_EQ(s.store.HasKey("teslaCoin"), c.bought);
+  }
 }
 
 TEST(RewardsShop, TeslaCoinItemIsNotSoldForNothing) {

@@ -67,6 +67,13 @@ struct RewardsScene {
   static constexpr int kAvatarPrice = 3;  // avatar i costs 3 × i
   static constexpr float kChestPause = 0.5f;
 
+  static Options Seeded(unsigned seed) {
+    Options o;
+    o.seeded = true;
+    o.seed = seed;
+    return o;
+  }
+
   explicit RewardsScene(Options o = Options()) : options(o) {
     for (const char* t : {"Owned", "Alindi", "Gekauft"}) {
       LanguageDatabase table;
@@ -121,8 +128,9 @@ struct RewardsScene {
     for (auto& c : gm->chestContent->Children()) out.push_back(c.get());
     return out;
   }
-  std::string RowText(UiNode* row) const { return row->Get<scrChestRewardItem>()->info->Text(); }
-  Sprite RowSprite(UiNode* row) const { return row->Get<scrChestRewardItem>()->icon->GetSprite(); }
+  // What a reward row shows, read from its own nodes.
+  static std::string RowText(UiNode* row) { return row->FindChild("info")->Get<UiText>()->Text(); }
+  static Sprite RowSprite(UiNode* row) { return row->FindChild("icon")->Get<UiImage>()->GetSprite(); }
   UiText* AvatarLabel(int i) const { return gm->avatarList[i].shopButton->Node().GetInChildren<UiText>(); }
   UiNode* AvatarIconNode(int i) const { return &AvatarLabel(i)->Node().GetInChildren<UiImage>()->Node(); }
   UiButton* ProfileButton(int i) const { return gm->avatarList[i].profilButton->Get<UiButton>(); }

@@ -59,10 +59,7 @@ TEST(RewardsSurprise, OfferFollowsTheRollTheIncomesAndTheRecoin) {
 
 TEST(RewardsSurprise, TeslaCoinOfferIsOneToFour) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
-    RewardsScene::Options o;
-    o.seeded = true;
-    o.seed = seed;
-    RewardsScene s(o);
+    RewardsScene s(RewardsScene::Seeded(seed));
     s.Start();
     s.gm->OpenSurprisePanel();
     if (!s.gm->suprisePanel->isTc) continue;
