@@ -25,7 +25,7 @@ int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
   const std::string text = store.GetString("lastQuit", now.Format());
   const std::optional<LocalDateTime> last = LocalDateTime::Parse(text);
   if (!last) {
-    log.Warning("lastQuit is not a date and time (\"" + text + "\"); no time away counted");
+    log.Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
     return 0;
   }
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
