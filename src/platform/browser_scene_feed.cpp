@@ -70,9 +70,11 @@ namespace {
 struct NodeWriter {
   const std::unordered_map<int, std::map<std::string, bool>>& bools;
   std::unordered_set<int>& known;
+  std::unordered_set<int>* fresh = nullptr;  // nodes written during this batch
 
   json Write(const UiNode& n) const {
     known.insert(n.Id());
+    if (fresh) fresh->insert(n.Id());
     json j = json::object();
     j["id"] = n.Id();
     j["name"] = n.Name();
@@ -111,17 +113,6 @@ struct NodeWriter {
     return j;
   }
 };
-
-int IndexInParent(const UiNode& n) {
-  const UiNode* p = n.Parent();
-  if (!p) return 0;
-  int i = 0;
-  for (auto& c : p->Children()) {
-    if (c.get() == &n) return i;
-    ++i;
-  }
-  return i;
-}
 
 }  // namespace
 
@@ -164,11 +155,26 @@ std::string SceneFeed::Batch() {
     if (!seen.emplace(c.node, static_cast<int>(c.kind), std::move(name)).second) keep[i] = false;
   }
 
-  NodeWriter w{bools_, known_};
+  // A subtree sent whole holds its final state: its earlier settings need not follow.
+  std::unordered_set<int> fresh;
+  NodeWriter w{bools_, known_, &fresh};
   json list = json::array();
   auto created = [&](const UiNode& n) {
-    json e = {{"n", n.Id()}, {"k", "created"}, {"parent", n.Parent() ? n.Parent()->Id() : 0},
-              {"index", IndexInParent(n)}};
+    json e = {{"n", n.Id()}, {"k", "created"}, {"parent", n.Parent() ? n.Parent()->Id() : 0}};
+    // Placed before the first later sibling the page already has (siblings gone or new by
+    // the end of the batch are no landmark); none means last.
+    e["before"] = nullptr;
+    if (const UiNode* p = n.Parent()) {
+      bool after = false;
+      for (auto& sib : p->Children()) {
+        if (sib.get() == &n) {
+          after = true;
+        } else if (after && known_.count(sib->Id()) && !fresh.count(sib->Id())) {
+          e["before"] = sib->Id();
+          break;
+        }
+      }
+    }
     e["tree"] = w.Write(n);
     list.push_back(std::move(e));
   };
@@ -191,8 +197,9 @@ std::string SceneFeed::Batch() {
       UiNode* top = node;
       while (top->Parent() && !known_.count(top->Parent()->Id())) top = top->Parent();
       if (top->Parent()) created(*top);
-      continue;  // its subtree already holds the current state
+      continue;
     }
+    if (IsState(c.kind) && fresh.count(c.node)) continue;
     json e = {{"n", c.node}, {"k", KindName(c.kind)}};
     switch (c.kind) {
       case ChangeKind::TextColor:

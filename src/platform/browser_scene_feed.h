@@ -27,7 +27,8 @@ class SceneFeed {
   std::string Tree();
   // The changes since the last call, oldest first, with repeated settings of the same thing
   // folded into the last one: {"scene":N,"changes":[{"n":id,"k":kind,"t":text,"v":number}]}.
-  // A "created" entry carries "parent", "index" and the new subtree as "tree". After a
+  // A "created" entry carries "parent", "before" (the id of the sibling it goes
+  // before, or null for last) and the new subtree as "tree". After a
   // scene load the batch is the whole tree instead (same form as Tree()).
   std::string Batch();
 

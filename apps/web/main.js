@@ -1,0 +1,287 @@
+// The page: loads the game module, feeds it time and input every animation frame, draws
+// its scene, and plays the outside world (storage, ads, game services, the device).
+// Page parameters: ?scene=N to start elsewhere than the tutorial, ?signin=fail,
+// ?ads=off|second, ?adSeconds=N, ?sw=off (no offline cache).
+'use strict';
+
+(function () {
+  const KW = window.KW;
+  const params = new URLSearchParams(location.search);
+  const MAX_DT = 0.5; // a longer gap is the page stalling, not play time
+  const host = document.getElementById('game');
+  const splash = document.getElementById('splash');
+  const cover = document.getElementById('cover');
+  const toasts = document.getElementById('toasts');
+
+  const metrics = { navigationToFirstFrameMs: null, moduleReadyMs: null, frames: 0 };
+  const pauseReasons = new Set();
+  const queue = [];
+  let game = null;
+  let view = null;
+  let lastTs = null;
+  let closed = false;
+  let flushing = false;
+
+  // Answers from the outside world reach the game only outside its own calls.
+  function deliver(fn) {
+    queue.push(fn);
+    if (queue.length === 1) queueMicrotask(flushQueue);
+  }
+  function flushQueue() {
+    if (flushing || !game) return;
+    flushing = true;
+    try {
+      while (queue.length) {
+        const fn = queue.shift();
+        try {
+          fn(game);
+        } catch (e) {
+          console.error('kilowatt: a reply to the game failed', e);
+        }
+      }
+    } finally {
+      flushing = false;
+    }
+  }
+
+  function clockArgs() {
+    const d = new Date();
+    return [performance.now() / 1000, d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()];
+  }
+  function syncClock() {
+    game.setClock(...clockArgs());
+  }
+
+  function toast(text, tone) {
+    const t = document.createElement('div');
+    t.className = 'toast ' + (tone || '');
+    t.textContent = text;
+    toasts.appendChild(t);
+    setTimeout(() => t.classList.add('leaving'), 2600);
+    setTimeout(() => t.remove(), 3100);
+  }
+
+  function overlay(kind, html) {
+    document.querySelectorAll('.svc-overlay').forEach((o) => o.remove());
+    const o = document.createElement('div');
+    o.className = 'svc-overlay';
+    o.dataset.screen = kind;
+    o.setAttribute('role', 'dialog');
+    o.innerHTML = `<div class="svc-card"><button class="svc-close" type="button" aria-label="Close">×</button>${html}</div>`;
+    o.addEventListener('click', (e) => {
+      if (e.target === o || e.target.closest('.svc-close')) o.remove();
+    });
+    document.body.appendChild(o);
+  }
+
+  const storage = {
+    getItem(k) {
+      try {
+        return window.localStorage.getItem(k);
+      } catch {
+        return null;
+      }
+    },
+    setItem(k, v) {
+      window.localStorage.setItem(k, v);
+    },
+  };
+
+  const ads = KW.ads.createAds({ deliver, params, document });
+  const services = KW.services.createServices({ storage, deliver, params, toast, overlay });
+
+  function showCover(kind) {
+    cover.dataset.kind = kind;
+    cover.querySelector('.cover-title').textContent = kind === 'closed' ? 'Kilowatt is closed' : 'Paused';
+    cover.querySelector('.cover-hint').textContent = kind === 'closed' ? 'Tap to start again' : 'Tap to continue';
+    cover.hidden = false;
+  }
+
+  function setPaused(reason, on) {
+    const before = pauseReasons.size > 0;
+    if (on) pauseReasons.add(reason);
+    else pauseReasons.delete(reason);
+    const after = pauseReasons.size > 0;
+    if (before === after || !game || closed) return;
+    syncClock();
+    game.pause(after);
+    if (!after) lastTs = null;
+    drawChanges();
+  }
+
+  function closeGame() {
+    if (closed || !game) return;
+    syncClock();
+    game.quit();
+    closed = true;
+    showCover('closed');
+  }
+
+  // Requests of the game to the page: one JSON answer each, never a throw.
+  function dispatch(what, args) {
+    if (what === 'log') {
+      const [level, line] = args;
+      (level === 'error' ? console.error : level === 'warning' ? console.warn : console.log)(line);
+      return null;
+    }
+    if (what === 'storage.read') return storage.getItem(args[0]);
+    if (what === 'storage.write') {
+      try {
+        storage.setItem(args[0], args[1]);
+        return true;
+      } catch (e) {
+        console.error('kilowatt: browser storage refused the save (' + (e && e.name) + ')');
+        return false;
+      }
+    }
+    if (what.startsWith('ads.')) return ads.call(what, args);
+    if (what.startsWith('services.')) return services.call(what, args);
+    if (what === 'os.toBack') {
+      deliver(() => {
+        showCover('paused');
+        setPaused('cover', true);
+      });
+      return null;
+    }
+    if (what === 'os.quit') {
+      deliver(closeGame);
+      return null;
+    }
+    if (what === 'os.openUrl') {
+      window.open(String(args[0]), '_blank', 'noopener');
+      return null;
+    }
+    console.warn('kilowatt: the page does not know the request ' + what);
+    return null;
+  }
+
+  const bridge = {
+    call(what, argsText) {
+      try {
+        const answer = dispatch(what, JSON.parse(argsText));
+        return JSON.stringify(answer === undefined ? null : answer);
+      } catch (e) {
+        console.error('kilowatt: the page could not answer ' + what, e);
+        return 'null';
+      }
+    },
+  };
+
+  function drawChanges() {
+    view.apply(JSON.parse(game.changes()));
+  }
+
+  function frame(ts) {
+    requestAnimationFrame(frame);
+    if (closed || pauseReasons.size) return;
+    const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), MAX_DT);
+    lastTs = ts;
+    flushQueue();
+    game.tick(dt, ...clockArgs());
+    drawChanges();
+    metrics.frames++;
+    if (metrics.navigationToFirstFrameMs === null) {
+      metrics.navigationToFirstFrameMs = Math.round(performance.now());
+      performance.mark('kilowatt-first-frame');
+      document.documentElement.dataset.ready = 'true';
+      splash.classList.add('gone');
+      setTimeout(() => splash.remove(), 600);
+    }
+  }
+
+  function wireInput() {
+    const unlock = () => KW.audio.unlock();
+    window.addEventListener('pointerdown', unlock, { capture: true });
+    window.addEventListener('keydown', unlock, { capture: true });
+    document.addEventListener('touchstart', () => {}, { passive: true }); // lets :active work on touch
+
+    window.addEventListener('keydown', (e) => {
+      if (e.key === 'Escape' && !closed && !pauseReasons.size) {
+        e.preventDefault();
+        game.key('Escape');
+      } else if (!cover.hidden && (e.key === 'Enter' || e.key === ' ')) {
+        e.preventDefault();
+        cover.click();
+      }
+    });
+    cover.addEventListener('click', () => {
+      if (closed) {
+        location.reload();
+        return;
+      }
+      cover.hidden = true;
+      setPaused('cover', false);
+    });
+
+    // The phone's back gesture is the game's back key, as on Android.
+    if (params.get('back') !== 'off') {
+      history.pushState({ kilowatt: true }, '');
+      window.addEventListener('popstate', () => {
+        if (closed || pauseReasons.size) return;
+        history.pushState({ kilowatt: true }, '');
+        game.key('Escape');
+      });
+    }
+
+    document.addEventListener('visibilitychange', () => {
+      if (document.hidden) KW.audio.suspend();
+      else KW.audio.resume();
+      setPaused('hidden', document.hidden);
+    });
+    window.addEventListener('pagehide', closeGame);
+    window.addEventListener('pageshow', (e) => {
+      if (e.persisted && closed) location.reload();
+    });
+  }
+
+  function fail(message, error) {
+    console.error('kilowatt: ' + message, error || '');
+    splash.classList.add('failed');
+    splash.querySelector('.splash-status').textContent = message;
+  }
+
+  async function start() {
+    if (typeof window.createKilowatt !== 'function') return fail('The game could not be loaded.');
+    let Module;
+    try {
+      Module = await window.createKilowatt({ kwHost: bridge });
+    } catch (e) {
+      return fail('The game could not be started.', e);
+    }
+    metrics.moduleReadyMs = Math.round(performance.now());
+    game = new Module.Game();
+    view = KW.view.createView({
+      host,
+      document,
+      art: KW.art,
+      audio: KW.audio,
+      onClick: (id) => game.click(id),
+      onToggle: (id, on) => game.toggle(id, on),
+      onDropdown: (id, index) => game.dropdown(id, index),
+    });
+    const scene = Number(params.get('scene'));
+    syncClock();
+    game.start(Number.isInteger(scene) && scene >= 0 ? scene : 0);
+    view.apply(JSON.parse(game.tree()));
+    wireInput();
+    window.kilowatt = {
+      game,
+      view,
+      ads,
+      services,
+      metrics,
+      log: () => JSON.parse(game.log(0)).lines,
+      find: (name) => game.find(name),
+      pause: (on) => setPaused('page', on),
+      quit: closeGame,
+    };
+    flushQueue();
+    if (document.hidden) setPaused('hidden', true);
+    requestAnimationFrame(frame);
+  }
+
+  if ('serviceWorker' in navigator && params.get('sw') !== 'off' && /^https?:$/.test(location.protocol)) {
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('kilowatt: no offline cache', e));
+  }
+  start();
+})();

@@ -1,0 +1,334 @@
+// Draws the game's scene tree as DOM elements, one per node (data-name = the node's name,
+// id = the node's id), and applies each frame's batch of changes to them. The handles of a
+// node become: .t (its text), .img (its picture or bar, clipped by --fill), .btn, .tgl
+// (a switch), select.dd, is-<bool> classes for animator bools and fx-<trigger> classes
+// for one-shot animations.
+'use strict';
+
+(function (root) {
+  function rgba(v) {
+    if (!Array.isArray(v) || v.length < 3) return null;
+    const c = (x) => Math.round(Math.max(0, Math.min(1, x)) * 255);
+    const a = v.length > 3 ? Math.max(0, Math.min(1, v[3])) : 1;
+    return `rgba(${c(v[0])},${c(v[1])},${c(v[2])},${a})`;
+  }
+
+  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown }) {
+    const nodes = new Map(); // id → element
+    const sounds = new Map(); // id → { clip, name, volume }
+    let scene = -1;
+
+    function el(id) {
+      return nodes.get(id);
+    }
+
+    function setText(e, text) {
+      const t = e.querySelector(':scope > .t');
+      if (t && t.textContent !== text) t.textContent = text;
+      e.dataset.text = text.length <= 64 ? text : '';
+    }
+
+    function setSprite(e, sprite) {
+      const img = e.querySelector(':scope > .img');
+      if (!img) return;
+      e.dataset.sprite = sprite || '';
+      e.classList.toggle('has-sprite', !!sprite);
+      img.innerHTML = sprite ? art.svg(sprite) : '';
+    }
+
+    function setFill(e, fill) {
+      e.style.setProperty('--fill', String(fill));
+      e.classList.toggle('partial', fill < 1);
+    }
+
+    function setTextColor(e, v) {
+      const c = rgba(v);
+      e.classList.toggle('has-tc', !!c);
+      if (c) e.style.setProperty('--tc', c);
+    }
+
+    function setImageColor(e, v) {
+      const c = rgba(v);
+      e.classList.toggle('has-ic', !!c);
+      if (c) {
+        e.style.setProperty('--ic', c);
+        e.style.setProperty('--ia', String(v.length > 3 ? v[3] : 1));
+      }
+    }
+
+    function setInteractable(e, on) {
+      e.classList.toggle('disabled', !on);
+      e.setAttribute('aria-disabled', on ? 'false' : 'true');
+    }
+
+    function setToggle(e, on) {
+      e.setAttribute('aria-checked', on ? 'true' : 'false');
+      e.classList.toggle('on', !!on);
+    }
+
+    function setShown(e, shown) {
+      e.classList.toggle('off', !shown);
+    }
+
+    function trigger(e, name) {
+      // A trigger that cuts another short starts from where that one had got to.
+      const running = [...e.classList].filter((c) => c.startsWith('fx-'));
+      if (running.length) {
+        const now = root.getComputedStyle ? root.getComputedStyle(e).transform : 'none';
+        e.style.setProperty('--fx-from', now && now !== 'none' ? now : 'translate(0,0)');
+        running.forEach((c) => e.classList.remove(c));
+        void e.offsetWidth;
+      }
+      e.classList.add('fx-' + name);
+    }
+
+    function scrollHome(e) {
+      for (let p = e; p && p !== host; p = p.parentElement) {
+        const style = root.getComputedStyle(p);
+        if (/(auto|scroll)/.test(style.overflowY + style.overflowX)) {
+          p.scrollTop = 0;
+          p.scrollLeft = 0;
+          return;
+        }
+      }
+    }
+
+    function make(node) {
+      const e = doc.createElement('div');
+      e.className = 'kw';
+      e.id = String(node.id);
+      e.dataset.name = node.name;
+      nodes.set(node.id, e);
+      if (!node.shown) e.classList.add('off');
+      if (node.image) {
+        const img = doc.createElement('div');
+        img.className = 'img';
+        e.appendChild(img);
+        e.classList.add('has-img');
+        setSprite(e, node.image.sprite);
+        setFill(e, node.image.fill);
+        if (node.image.color) setImageColor(e, node.image.color);
+      }
+      if (node.text !== undefined) {
+        const t = doc.createElement('span');
+        t.className = 't';
+        e.appendChild(t);
+        e.classList.add('has-text');
+        setText(e, node.text);
+        if (node.textColor) setTextColor(e, node.textColor);
+      }
+      if (node.button) {
+        e.classList.add('btn');
+        e.setAttribute('role', 'button');
+        e.tabIndex = 0;
+        e.dataset.bind = node.button.bind || '';
+        setInteractable(e, node.button.on);
+      }
+      if (node.toggle !== undefined) {
+        e.classList.add('tgl');
+        e.setAttribute('role', 'switch');
+        e.tabIndex = 0;
+        const knob = doc.createElement('span');
+        knob.className = 'knob';
+        e.appendChild(knob);
+        setToggle(e, node.toggle);
+      }
+      if (node.dropdown) {
+        const sel = doc.createElement('select');
+        sel.className = 'dd';
+        node.dropdown.options.forEach((o, i) => {
+          const opt = doc.createElement('option');
+          opt.value = String(i);
+          opt.textContent = o;
+          sel.appendChild(opt);
+        });
+        sel.value = String(node.dropdown.value);
+        e.appendChild(sel);
+        e.classList.add('has-dd');
+      }
+      if (node.anim) {
+        e.classList.add('anim');
+        for (const [k, v] of Object.entries(node.anim)) e.classList.toggle('is-' + k, !!v);
+      }
+      if (node.sound) {
+        const s = { clip: node.sound.clip, name: node.name, volume: node.sound.volume };
+        sounds.set(node.id, s);
+        e.dataset.sound = node.sound.clip || '';
+        // A sound already started while the scene was built (the music) carries on here.
+        if (node.sound.plays > 0 && audio.kindOf(s.clip, s.name) === 'music') audio.play(s.clip, s.name, s.volume);
+      }
+      if (node.pos) {
+        e.style.setProperty('--x', String(node.pos[0]));
+        e.style.setProperty('--y', String(node.pos[1]));
+      }
+      if (node.kids) for (const k of node.kids) e.appendChild(make(k));
+      return e;
+    }
+
+    function forget(e) {
+      const ids = [e, ...e.querySelectorAll('.kw')].map((x) => Number(x.id));
+      for (const id of ids) {
+        nodes.delete(id);
+        sounds.delete(id);
+      }
+    }
+
+    function build(tree) {
+      host.replaceChildren();
+      nodes.clear();
+      sounds.clear();
+      const top = make(tree);
+      top.classList.add('scene-root');
+      host.appendChild(top);
+      host.dataset.scene = String(scene);
+    }
+
+    function insert(parentId, beforeId, tree) {
+      const parent = el(parentId);
+      if (!parent) return;
+      const old = el(tree.id);
+      if (old) {
+        forget(old);
+        old.remove();
+      }
+      const e = make(tree);
+      const before = beforeId === null || beforeId === undefined ? null : el(beforeId);
+      parent.insertBefore(e, before && before.parentElement === parent ? before : null);
+    }
+
+    function change(c) {
+      if (c.k === 'created') return insert(c.parent, c.before, c.tree);
+      const e = el(c.n);
+      if (!e) return;
+      switch (c.k) {
+        case 'destroyed':
+          forget(e);
+          e.remove();
+          break;
+        case 'shown':
+          setShown(e, c.v !== 0);
+          break;
+        case 'text':
+          setText(e, c.t);
+          break;
+        case 'textColor':
+          setTextColor(e, c.v);
+          break;
+        case 'sprite':
+          setSprite(e, c.t);
+          break;
+        case 'fill':
+          setFill(e, c.v);
+          break;
+        case 'imageColor':
+          setImageColor(e, c.v);
+          break;
+        case 'interactable':
+          setInteractable(e, c.v !== 0);
+          break;
+        case 'toggle':
+          setToggle(e, c.v !== 0);
+          break;
+        case 'dropdown': {
+          const sel = e.querySelector(':scope > select.dd');
+          if (sel) sel.value = String(c.v);
+          break;
+        }
+        case 'animBool':
+          e.classList.toggle('is-' + c.t, c.v !== 0);
+          break;
+        case 'animTrigger':
+          trigger(e, c.t);
+          break;
+        case 'soundPlay': {
+          const s = sounds.get(c.n);
+          if (s) audio.play(s.clip, s.name, c.v);
+          break;
+        }
+        case 'soundVolume': {
+          const s = sounds.get(c.n);
+          if (s) {
+            s.volume = c.v;
+            audio.setVolume(s.clip, s.name, c.v);
+          }
+          break;
+        }
+        case 'position':
+          if (c.v.every((x) => x === 0)) scrollHome(e);
+          e.style.setProperty('--x', String(c.v[0] || 0));
+          e.style.setProperty('--y', String(c.v[1] || 0));
+          break;
+        default:
+          break;
+      }
+    }
+
+    // One batch from the game: the whole tree after a scene load, or the frame's changes.
+    function apply(batch) {
+      if (batch.tree) {
+        scene = batch.scene;
+        build(batch.tree);
+        return true;
+      }
+      if (batch.changes) for (const c of batch.changes) change(c);
+      return false;
+    }
+
+    function idOf(e) {
+      return Number(e.id);
+    }
+
+    function inside(e) {
+      return e && host.contains(e) && !e.closest('.off');
+    }
+
+    host.addEventListener('click', (ev) => {
+      const t = ev.target;
+      if (t.closest('select')) return;
+      const tgl = t.closest('.tgl');
+      if (inside(tgl)) {
+        onToggle(idOf(tgl), tgl.getAttribute('aria-checked') !== 'true');
+        return;
+      }
+      const btn = t.closest('.btn');
+      if (inside(btn) && !btn.classList.contains('disabled')) onClick(idOf(btn));
+    });
+    host.addEventListener('keydown', (ev) => {
+      if (ev.key !== 'Enter' && ev.key !== ' ') return;
+      const t = ev.target;
+      if (t.classList && (t.classList.contains('btn') || t.classList.contains('tgl'))) {
+        ev.preventDefault();
+        t.click();
+      }
+    });
+    host.addEventListener('change', (ev) => {
+      const sel = ev.target;
+      if (!sel.classList.contains('dd')) return;
+      const owner = sel.closest('.kw');
+      if (owner) onDropdown(idOf(owner), Number(sel.value));
+    });
+    host.addEventListener('animationend', (ev) => {
+      const e = ev.target;
+      if (!ev.animationName.startsWith('fx-')) return;
+      [...e.classList].filter((c) => c.startsWith('fx-')).forEach((c) => e.classList.remove(c));
+    });
+
+    return {
+      apply,
+      element: el,
+      byName(name) {
+        return host.querySelector(`[data-name="${CSS.escape(name)}"]`);
+      },
+      get scene() {
+        return scene;
+      },
+      get size() {
+        return nodes.size;
+      },
+    };
+  }
+
+  const api = { createView, rgba };
+  if (typeof module !== 'undefined' && module.exports) module.exports = api;
+  else (root.KW = root.KW || {}).view = api;
+})(typeof globalThis !== 'undefined' ? globalThis : this);
