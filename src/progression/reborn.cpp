@@ -31,18 +31,21 @@ void FinishReborn(scrGameManager& gm, bool doubled, bool reset) {
   gm.HandleRebornButtons();
 }
 
-}  // namespace
-
-void scrGameManager::RebornButton(bool isPremium) {
+// A premium way is paid before anything else; without the coins only the log line remains.
+void RebornWay(scrGameManager& gm, bool isPremium, bool doubled) {
   if (isPremium) {
-    if (teslaCoin < kPremiumRebornPrice) {
-      Logger().Info(kNoPremium);
+    if (gm.teslaCoin < kPremiumRebornPrice) {
+      gm.Logger().Info(kNoPremium);
       return;
     }
-    SpendTeslaCoin(kPremiumRebornPrice);
+    gm.SpendTeslaCoin(kPremiumRebornPrice);
   }
-  FinishReborn(*this, false, !isPremium);
+  FinishReborn(gm, doubled, !isPremium);
 }
+
+}  // namespace
+
+void scrGameManager::RebornButton(bool isPremium) { RebornWay(*this, isPremium, false); }
 
 void scrGameManager::RebornAdButton(bool isPremium) {
   if (auto* ads = scrAdController::Instance())
@@ -60,16 +63,7 @@ void scrGameManager::RebornExtraPanel(UiNode* _panel) {
   _panel->Show();
 }
 
-void scrGameManager::RebornFromAd(bool isPremium) {
-  if (isPremium) {
-    if (teslaCoin < kPremiumRebornPrice) {
-      Logger().Info(kNoPremium);
-      return;
-    }
-    SpendTeslaCoin(kPremiumRebornPrice);
-  }
-  FinishReborn(*this, true, !isPremium);
-}
+void scrGameManager::RebornFromAd(bool isPremium) { RebornWay(*this, isPremium, true); }
 
 void scrGameManager::HandleRebornButtons() {
   const BigInt required = currentLevel * 10;
