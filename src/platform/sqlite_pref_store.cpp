@@ -1,6 +1,15 @@
 #include "platform/sqlite_pref_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string_view>
 
 namespace kw {
 
@@ -13,35 +22,114 @@ struct Stmt {
   ~Stmt() { sqlite3_finalize(s); }
   explicit operator bool() const { return s != nullptr; }
 };
+
+// The file holds something, but not a database we can read (as against a file we cannot reach).
+bool ContentError(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
 }  // namespace
 
 SqlitePrefStore::SqlitePrefStore(const std::string& path) {
-  if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-    error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
-    sqlite3_close(db_);
-    db_ = nullptr;
+  if (const char* trace = std::getenv("KW_STORE_TRACE"); trace && *trace)
+    traceFd_ = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (Open(path)) return;
+  Close();
+  values_.clear();
+  // A file we cannot reach (permissions, a missing folder, a lock) is left alone: it may be fine.
+  if (!unreadable_) return;
+  const std::string why = error_;
+  if (!SetAside(path)) return;
+  if (!Open(path)) {
+    Close();
     return;
   }
-  sqlite3_busy_timeout(db_, 2000);
-  // Full sync: a flush that returned must survive a power cut, not only a crash.
-  if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=FULL") ||
-      !Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
-            "ival INTEGER, fval REAL, sval TEXT)") ||
-      !Load()) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
+  notice_ = "The save at " + path + " could not be read (" + why + "); it was kept as " + keptAside_ +
+            " and the game starts afresh";
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
+  Close();
+  if (traceFd_ >= 0) ::close(traceFd_);
+}
+
+bool SqlitePrefStore::Open(const std::string& path) {
+  unreadable_ = false;
+  if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
+    error_ = db_ ? sqlite3_errmsg(db_) : "cannot open";
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+  // Read-only checks first: a file that ends up kept aside must keep every byte it had.
+  // Full sync: a flush that returned must survive a power cut, not only a crash.
+  return Readable() && Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=FULL") &&
+         Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+              "ival INTEGER, fval REAL, sval TEXT)") &&
+         Load();
+}
+
+void SqlitePrefStore::Close() {
   if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+// Not a database, a damaged page no query of ours would touch before a later flush fails on
+// it, or a table of our name in another shape: nothing here is ours to read.
+bool SqlitePrefStore::Readable() {
+  auto fail = [this](int rc, bool content) {
+    error_ = sqlite3_errmsg(db_);
+    unreadable_ = content || ContentError(rc);
+    return false;
+  };
+  {
+    Stmt q(db_, "PRAGMA quick_check");
+    const int rc = q ? sqlite3_step(q.s) : sqlite3_errcode(db_);
+    if (rc != SQLITE_ROW) return fail(rc, false);
+    auto* first = reinterpret_cast<const char*>(sqlite3_column_text(q.s, 0));
+    if (!first || std::string_view(first) != "ok") {
+      error_ = first ? first : "damaged";
+      unreadable_ = true;
+      return false;
+    }
+  }
+  Stmt t(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'");
+  const int rc = t ? sqlite3_step(t.s) : sqlite3_errcode(db_);
+  if (rc != SQLITE_ROW) return fail(rc, false);
+  if (sqlite3_column_int(t.s, 0) == 0) return true;
+  Stmt probe(db_, "SELECT key, kind, ival, fval, sval FROM prefs LIMIT 0");
+  if (!probe) return fail(sqlite3_errcode(db_), (sqlite3_errcode(db_) & 0xFF) == SQLITE_ERROR);
+  return true;
+}
+
+bool SqlitePrefStore::SetAside(const std::string& path) {
+  char stamp[32] = "unknown-time";
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string target = path + ".broken-" + stamp;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(target, ec); ++n) target = path + ".broken-" + stamp + "-" + std::to_string(n);
+  std::filesystem::rename(path, target, ec);
+  if (ec) {
+    error_ = "cannot keep the unreadable file aside: " + ec.message();
+    return false;
+  }
+  // A journal left beside it belongs to the old file; beside a new one it would be replayed.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path + suffix, ignored)) std::filesystem::rename(path + suffix, target + suffix, ignored);
+  }
+  keptAside_ = target;
+  return true;
 }
 
 bool SqlitePrefStore::Exec(const char* sql) {
   char* msg = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
     error_ = msg ? msg : "sqlite error";
     sqlite3_free(msg);
+    unreadable_ = ContentError(rc);
     return false;
   }
   return true;
@@ -51,6 +139,7 @@ bool SqlitePrefStore::Load() {
   Stmt q(db_, "SELECT key, kind, ival, fval, sval FROM prefs");
   if (!q) {
     error_ = sqlite3_errmsg(db_);
+    unreadable_ = ContentError(sqlite3_errcode(db_));
     return false;
   }
   int rc;
@@ -70,6 +159,7 @@ bool SqlitePrefStore::Load() {
   }
   if (rc != SQLITE_DONE) {
     error_ = sqlite3_errmsg(db_);
+    unreadable_ = ContentError(rc);
     return false;
   }
   return true;
@@ -144,6 +234,7 @@ bool SqlitePrefStore::Flush() {
     Exec("ROLLBACK");
     return false;
   }
+  Trace();
   if (!Exec("COMMIT")) {
     Exec("ROLLBACK");
     return false;
@@ -152,6 +243,41 @@ bool SqlitePrefStore::Flush() {
   deleted_.clear();
   clearAll_ = false;
   return true;
+}
+
+// One line: space-separated entries hex(key)=<kind letter><value>, i for int (decimal), f for
+// float (its bits in hex), s for text (hex); written before the commit, so the file on disk
+// holds one of the last two lines' states whenever the process dies.
+void SqlitePrefStore::Trace() const {
+  if (traceFd_ < 0) return;
+  auto hex = [](std::string& out, std::string_view bytes) {
+    static const char digits[] = "0123456789abcdef";
+    for (unsigned char c : bytes) {
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  };
+  std::string line;
+  for (const auto& [key, value] : values_) {
+    if (!line.empty()) line += ' ';
+    hex(line, key);
+    line += '=';
+    if (auto* i = std::get_if<std::int32_t>(&value)) {
+      line += 'i' + std::to_string(*i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+      std::uint32_t bits;
+      std::memcpy(&bits, f, sizeof bits);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "f%08x", static_cast<unsigned>(bits));
+      line += buf;
+    } else {
+      line += 's';
+      hex(line, std::get<std::string>(value));
+    }
+  }
+  line += '\n';
+  // One write, so a line is never torn by a kill.
+  if (::write(traceFd_, line.data(), line.size()) < 0) return;
 }
 
 }  // namespace kw
