@@ -50,8 +50,9 @@ double TimedPayout(ProgressionScene& s, long long away) {
 void BM_IdleStartNineRowsTwoDaysVsOneHour(benchmark::State& state) {
   ProgressionScene s(NineRows());
   for (int i = 0; i < kRows; ++i) {
-    s.store.SetInt("g" + std::to_string(i), i + 1);
-    s.store.SetInt("m" + std::to_string(i), 1);
+    const std::string id = std::to_string(i);
+    s.store.SetInt("g" + id, i + 1);
+    s.store.SetInt("m" + id, 1);
   }
   s.Start();
 
