@@ -50,7 +50,11 @@ TEST(Panels, OpeningAndClosingPanelsMovesTheHighlights) {
 
 TEST(Panels, TabsShowOnePageAtATime) {
   GameScene s;
+  s.rt->Changes().Clear();
   s.gm->TabToggle(s.managerTab);
+  // The page already shown: the click is all that happens.
+  ASSERT_EQ(s.rt->Changes().Pending().size(), 1u);
+  EXPECT_EQ(s.rt->Changes().Pending()[0].kind, ChangeKind::SoundPlay);
   EXPECT_EQ(s.gm->clickSound->PlayCount(), 1);
   EXPECT_TRUE(s.managerTab->IsShown());
   EXPECT_FALSE(s.upgradeTab->IsShown());
