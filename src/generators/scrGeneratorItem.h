@@ -103,6 +103,13 @@ class scrGeneratorItem : public Component {
   // Tutorial.
   void TutarialGenBuy(scrTutarialManager* t);
   void RebornTutarial();
+
+ private:
+  // The button inside the closed overlay, and the price label on that button.
+  UiButton* ClosedPanelButton() const;
+  UiText* ClosedPanelPriceText() const;
+  // Fourth quantity mode: buy what the counted units cost, or show one unit when none is affordable.
+  void ApplyXNextCount(std::int32_t count);
 };
 
 }  // namespace kw

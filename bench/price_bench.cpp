@@ -1,0 +1,119 @@
+// Price of many units and the fourth quantity mode's count: closed form against the unit-by-unit
+// baseline, both timed in the same iteration; the counters carry the ratio.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <climits>
+#include <memory>
+
+#include "generators/scrGeneratorItem.h"
+
+namespace {
+
+using kw::BigInt;
+using kw::scrGeneratorItem;
+using Clock = std::chrono::steady_clock;
+
+// A row past every milestone, with the balance of the worked price examples.
+std::unique_ptr<scrGeneratorItem> MakeRow(int count) {
+  auto g = std::make_unique<scrGeneratorItem>();
+  g->genBasePrice = 10;
+  g->genBaseIncome = 1;
+  g->genPriceMultiplier = 2;
+  g->incomeMultiplier = 128;
+  g->genBuyHandicap = 14;
+  g->ChangeCurrentGenCount(count);
+  return g;
+}
+
+BigInt UnitByUnit(const scrGeneratorItem& g, int n) {
+  BigInt sum = 0;
+  for (int k = g.currentGenCount; k < g.currentGenCount + n; ++k) sum += g.UnitPrice(k);
+  return sum;
+}
+
+// Counting up one unit at a time while the money lasts.
+int CountUp(const scrGeneratorItem& g, const BigInt& money) {
+  BigInt spent = 0;
+  int n = 0;
+  while (g.currentGenCount + n < INT_MAX) {
+    spent += g.UnitPrice(g.currentGenCount + n);
+    if (spent > money) break;
+    ++n;
+  }
+  return n;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+
+void BM_PriceOf100Units(benchmark::State& state) {
+  auto g = MakeRow(1000);
+  double closed = 0, baseline = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    BigInt a = g->CalculateMultipleBuyPrice(100);
+    benchmark::DoNotOptimize(a);
+    auto t1 = Clock::now();
+    BigInt b = UnitByUnit(*g, 100);
+    benchmark::DoNotOptimize(b);
+    auto t2 = Clock::now();
+    if (a != b) state.SkipWithError("closed form and unit sum differ");
+    closed += Seconds(t0, t1);
+    baseline += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["closed_ns"] = closed / it * 1e9;
+  state.counters["unit_sum_ns"] = baseline / it * 1e9;
+  state.counters["unit_sum_over_closed"] = baseline / closed;
+}
+BENCHMARK(BM_PriceOf100Units)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Money worth exactly `units` units from 1000 owned.
+BigInt MoneyFor(const scrGeneratorItem& g, int units) { return g.CalculateMultipleBuyPrice(units); }
+
+void BM_MaxCountSearchVsCountUp(benchmark::State& state) {
+  auto g = MakeRow(1000);
+  const int units = static_cast<int>(state.range(0));
+  const BigInt money = MoneyFor(*g, units);
+  double search = 0, baseline = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    int a = g->AffordableCount(money);
+    benchmark::DoNotOptimize(a);
+    auto t1 = Clock::now();
+    int b = CountUp(*g, money);
+    benchmark::DoNotOptimize(b);
+    auto t2 = Clock::now();
+    if (a != units || b != units) state.SkipWithError("search and count-up disagree");
+    search += Seconds(t0, t1);
+    baseline += Seconds(t1, t2);
+    state.SetIterationTime(Seconds(t0, t1));
+  }
+  const double it = static_cast<double>(state.iterations());
+  state.counters["search_ns"] = search / it * 1e9;
+  state.counters["count_up_ns"] = baseline / it * 1e9;
+  state.counters["count_up_over_search"] = baseline / search;
+}
+BENCHMARK(BM_MaxCountSearchVsCountUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The search alone where counting up would take too long: its time should grow with the
+// number of digits of the count, not with the count.
+void BM_MaxCountSearch(benchmark::State& state) {
+  auto g = MakeRow(1000);
+  const int units = static_cast<int>(state.range(0));
+  const BigInt money = MoneyFor(*g, units);
+  for (auto _ : state) {
+    int a = g->AffordableCount(money);
+    benchmark::DoNotOptimize(a);
+    if (a != units) state.SkipWithError("search missed the count");
+  }
+}
+BENCHMARK(BM_MaxCountSearch)->Arg(1000)->Arg(1000000)->Arg(1000000000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,188 @@
+// A generator row's production cycle, its timers and its displays.
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/scrGameManager.h"
+#include "generators/generator_util.h"
+#include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
+#include "presentation/scrTutarialManager.h"
+
+namespace kw {
+
+void scrGeneratorItem::OnStart() {
+  // The tutorial's farm always costs the same, whatever its record says.
+  if (isTutarial) genBasePrice = 10;
+}
+
+void scrGeneratorItem::OnFrame() {
+  if (isActive && currentProgressTime >= 0) {
+    currentProgressTime -= static_cast<float>(DeltaTime());
+    GenTick();
+  }
+}
+
+void scrGeneratorItem::OnLateFrame() {
+  // A saved remaining time longer than a whole cycle is cut back.
+  if (currentProgressTime > maxProgressTime) currentProgressTime = maxProgressTime * 0.5f;
+}
+
+void scrGeneratorItem::SetUp(Generator& record) {
+  isAutomated = record.isAutomated;
+  currentGenCount = record.currentCount;
+  genPriceMultiplier = record.genPriceMultiplier;
+  genBasePrice = record.basePrice;
+  genId = record.id;
+  genName = record.genName;
+  maxProgressTime = static_cast<float>(record.baseTimer);
+  currentmaxProgressTime = static_cast<float>(record.baseTimer);
+  genAvatar = record.avatar;
+  currentProgressTime = static_cast<float>(record.currentTimer);
+  genBaseIncome = record.baseIncome;
+
+  if (genProgressBar)
+    genProgressBar->SetFill(currentProgressTime > 0 ? 1 - currentProgressTime / currentmaxProgressTime : 0);
+  SetUpTimerDisplayer(genutil::TruncToInt(currentProgressTime));
+
+  if (record.currentTimer != 0) {
+    // The saved cycle resumes where it stopped; the animation stays as the scene has it.
+    isActive = true;
+  } else if (!isActive && isAutomated && currentGenCount >= 1) {
+    ActivateGenerator();
+  }
+
+  HandleClosedGenPanel();
+  DisplayStuff();
+  HandleBuyButton();
+  recoinMultiplier = record.recoinMultiplier;
+  HandleEvolotion();
+  MileStoneControl();
+}
+
+void scrGeneratorItem::Click() {
+  if (!isActive && currentGenCount >= 1) ActivateGenerator();
+}
+
+void scrGeneratorItem::ActivateGenerator() {
+  if (anim) anim->SetBool("isActive", true);
+  isActive = true;
+  currentProgressTime = currentmaxProgressTime;
+}
+
+void scrGeneratorItem::GenTick() {
+  if (currentProgressTime <= 0) {
+    GenFinish(false);
+    return;
+  }
+  // Whole seconds left, rounded up: 3.0 s still reads 4 until the first tick passes.
+  int s = currentProgressTime >= 1 ? genutil::SaturatingAdd(genutil::TruncToInt(std::floor(currentProgressTime)), 1) : 1;
+  SetUpTimerDisplayer(s);
+}
+
+void scrGeneratorItem::GenFinish(bool isIdle) {
+  auto stopVisuals = [this] {
+    isActive = false;
+    if (anim) anim->SetBool("isActive", false);
+    if (genProgressBar) genProgressBar->SetFill(0);
+    genutil::SetText(genTimerText, SecondToTime(0));
+    currentProgressTime = 0;
+  };
+
+  if (isTutarial) {
+    if (tutarial) tutarial->GenFinished();
+    stopVisuals();
+    if (isAutomated && currentGenCount >= 1) ActivateGenerator();
+    return;
+  }
+
+  stopVisuals();
+  scrGameManager* gm = scrGameManager::Instance();
+  if (!isIdle && gm) gm->CollectGenIncome(currentIncome());
+  if (isAutomated && currentGenCount >= 1) ActivateGenerator();
+  if (gm) {
+    gm->cumulatedRecoin += static_cast<float>(currentGenCount) / recoinMultiplier;
+    gm->HandleRebornButtons();
+    gm->DisplayCumulatedRecoin();
+  }
+  HandleBuyButton();
+}
+
+BigInt scrGeneratorItem::currentIncome() const {
+  return BigInt(currentGenCount) * genBaseIncome * incomeMultiplier + 10 + currentGenCount / 5;
+}
+
+BigInt scrGeneratorItem::DisplayedIncome() const {
+  BigInt income = currentIncome();
+  return income + income * currentRecoin / 10000;
+}
+
+void scrGeneratorItem::DisplayStuff() {
+  genutil::SetText(genPriceText, CurrentyConvert::FormatBigInt(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  genutil::SetText(genCount, CurrentyConvert::FormatFloat(static_cast<float>(currentGenCount)));
+  genutil::SetText(genTickValueText, CurrentyConvert::FormatBigInt(DisplayedIncome()));
+}
+
+void scrGeneratorItem::HandleClosedGenPanel() {
+  if (!closedGenPanel) return;
+  genutil::SetText(ClosedPanelPriceText(), CurrentyConvert::FormatBigInt(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  closedGenPanel->SetShown(currentGenCount < 1);
+}
+
+UiButton* scrGeneratorItem::ClosedPanelButton() const {
+  return closedGenPanel ? closedGenPanel->GetInChildren<UiButton>() : nullptr;
+}
+
+UiText* scrGeneratorItem::ClosedPanelPriceText() const {
+  UiButton* b = ClosedPanelButton();
+  return b ? b->Node().GetInChildren<UiText>() : nullptr;
+}
+
+void scrGeneratorItem::SetUpTimerDisplayer(int _timer) {
+  if (_timer != 0) {
+    if (genProgressBar) genProgressBar->SetFill(1 - currentProgressTime / currentmaxProgressTime);
+    genutil::SetText(genTimerText, SecondToTime(static_cast<float>(_timer)));
+  } else {
+    if (genProgressBar) genProgressBar->SetFill(0);
+    genutil::SetText(genTimerText, SecondToTime(0));
+  }
+}
+
+std::string scrGeneratorItem::SecondToTime(float v) {
+  // A time span to the nearest millisecond; whole days drop out of the hours.
+  double ms = std::isfinite(v) ? std::round(std::fabs(static_cast<double>(v)) * 1000.0) : 0.0;
+  constexpr double kMaxMs = 9.0e18;
+  long long total = static_cast<long long>(ms < kMaxMs ? ms : kMaxMs) / 1000;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(total / 3600 % 24),
+                static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
+  return buf;
+}
+
+int scrGeneratorItem::GetRemainTimer() const { return genutil::TruncToInt(currentProgressTime); }
+
+void scrGeneratorItem::ChangeTimer(float _val) {
+  currentmaxProgressTime *= _val;
+  DisplayStuff();
+}
+
+void scrGeneratorItem::ResetTimer() { currentmaxProgressTime = maxProgressTime; }
+
+void scrGeneratorItem::ModifyIncomeMultiplier(int _val) {
+  incomeMultiplier = genutil::SaturatingAdd(incomeMultiplier, _val);
+}
+
+void scrGeneratorItem::IncreaseCurrentGenCount(int _val) {
+  // The 32-bit sum read as unsigned: anything from 2147483647 up (a wrapped sum included) is full.
+  std::uint32_t sum = static_cast<std::uint32_t>(currentGenCount) + static_cast<std::uint32_t>(_val);
+  currentGenCount = sum >= 2147483647u ? std::numeric_limits<std::int32_t>::max() : static_cast<std::int32_t>(sum);
+}
+
+void scrGeneratorItem::ChangeCurrentGenCount(int _val) { currentGenCount = _val; }
+
+std::array<int, 2> scrGeneratorItem::ModMath(float _a, float _b) {
+  if (_b == 0) return {0, 0};
+  return {genutil::TruncToInt(_a / _b), genutil::TruncToInt(std::fmod(_a, _b))};
+}
+
+}  // namespace kw
