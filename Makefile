@@ -13,14 +13,14 @@ NATIVE := build/native
 WEB := build/web
 SITE := $(WEB)/site
 
-.PHONY: play test bench setup native native-all web unit e2e clean
+.PHONY: play test bench setup native native-all web unit e2e clean fuzz fuzz-smoke soak
 # Steps run in the order written, even under make -j.
 .NOTPARALLEL:
 
 play: setup native web
 	$(NATIVE)/kilowatt serve $(SITE) --host $(HOST) $(if $(PORT),--port $(PORT))
 
-test: setup native-all unit web e2e
+test: setup native-all unit fuzz-smoke web e2e
 
 bench: setup
 	@[ -n "$$(find bench -name '*.cpp' 2>/dev/null)" ] || { echo "bench/ has no benchmarks yet"; exit 1; }
@@ -49,6 +49,18 @@ unit:
 
 e2e:
 	node apps/web/tests/run-e2e.js
+
+# Each libFuzzer target for FUZZ_SECONDS (clang, in build/fuzz); the smoke run is the test's.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh
+
+fuzz-smoke:
+	FUZZ_SECONDS=5 fuzz/run.sh
+
+# A simulated year of automated play, invariants checked every hour (SOAK_ARGS to change it).
+soak: setup native
+	$(NATIVE)/kilowatt soak $(SOAK_ARGS)
 
 clean:
 	rm -rf build
