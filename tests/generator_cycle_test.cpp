@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "generator_fixture.h"
+#include "presentation/scrTutarialManager.h"
 
 namespace kw {
 namespace {
@@ -210,10 +211,17 @@ TEST(GeneratorCycleTest, TheTutorialRowPaysNothing) {
   g.ChangeCurrentGenCount(1);
   g.maxProgressTime = g.currentmaxProgressTime = 5;
   g.isAutomated = true;
+  // The tutorial counts its own fake money at every cycle end of an automated farm.
+  scrTutarialManager tutorial;
+  UiNode& label = s.rt->Tree().Root().AddChild("fakeMoney");
+  tutorial.currentMoneyDisplayer = &label.Add<UiText>();
+  tutorial.tutarialGen = &g;
+  g.tutarial = &tutorial;
   g.Click();
   s.gm->currentMoney = 0;
   s.gm->cumulatedRecoin = 0;
   s.Tick(5);
+  EXPECT_EQ(tutorial.FakeMoney(), 30);
   EXPECT_EQ(s.gm->currentMoney, 0);
   EXPECT_EQ(s.gm->cumulatedRecoin, 0);
   EXPECT_TRUE(g.isActive);  // restarted by its manager
