@@ -1,0 +1,116 @@
+// The headless driver as a script author meets it: steps, printing, errors with line
+// numbers, and a store that outlives the run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class KilowattRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kw-cli-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  RunResult Run(const std::string& script, const std::string& extra = "") {
+    std::string scriptPath = (dir_ / "script.txt").string();
+    std::ofstream(scriptPath) << script;
+    std::string out = (dir_ / "out.txt").string(), err = (dir_ / "err.txt").string();
+    std::string cmd = std::string(KW_KILOWATT_BIN) + " run " + scriptPath + " --store " + Store() +
+                      " --clock '2026-03-01 09:00:00' " + extra + " >" + out + " 2>" + err;
+    int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+  std::string Store() const { return (dir_ / "save.db").string(); }
+
+  std::filesystem::path dir_;
+};
+
+// Past the tutorial into the game scene.
+const char* kIntoGame =
+    "tap lang0\n"
+    "tap skipButton\n"
+    "advance 2.5\n";
+
+TEST_F(KilowattRun, PlaysTheGameAndPrintsOneLinePerPrintingStep) {
+  RunResult r = Run(std::string(kIntoGame) +
+                    "text currentMoneyDisplayer\n"
+                    "tap gen0/buyButton\n"
+                    "text gen0/genCount\n"
+                    "store g0\n"
+                    "shown loadingScreen\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "50\n1\n1\nhidden\n");
+}
+
+TEST_F(KilowattRun, StoreOutlivesTheRunAndRestartReadsIt) {
+  RunResult first = Run(std::string(kIntoGame) + "tap gen0/buyButton\nquit\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  // A later run on the same store goes straight to the game with the unit kept.
+  RunResult second = Run("advance 2.5\ntext gen0/genCount\nstore tutarial\n");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, "1\n1\n");
+}
+
+TEST_F(KilowattRun, ErrorsNameTheScriptLineAndExitWithTwo) {
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"advance 1\nfly away\n", ":2: unknown step 'fly'"},
+      {"advance 1\n\n# a comment\ntap noSuchNode\n", ":4: unknown node 'noSuchNode'"},
+      {"advance soon\n", ":1: 'soon' is not a number"},
+      {"tap\n", ":1: 'tap' needs 1 argument(s)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+  }
+}
+
+TEST_F(KilowattRun, BackKeySendsTheGameToTheBackgroundAndSaves) {
+  RunResult r = Run(std::string(kIntoGame) +
+                    "tap gen0/buyButton\n"
+                    "tap gen0/genButton\n"
+                    "key Escape\n"
+                    "advance 0.1\n"
+                    "store mt0\n"
+                    "sleep 30\n"
+                    "resume\n"
+                    "advance 0.1\n"
+                    "text gen0/genCount\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string mt, count;
+  std::getline(lines, mt);
+  std::getline(lines, count);
+  // The pause wrote the running cycle's remaining seconds.
+  EXPECT_NE(mt, "(missing)");
+  EXPECT_GT(std::stoi(mt), 0);
+  EXPECT_EQ(count, "1");
+}
+
+}  // namespace
