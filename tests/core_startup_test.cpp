@@ -91,7 +91,7 @@ TEST_P(CoreStartupBadText, DefaultWarningAndStartUpGoesOn) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, CoreStartupBadText,
     ::testing::Values(BadText{"money", "12a", "Stored \"money\" is not a number; using 50"},
-                      BadText{"money", "", "Stored \"money\" is not a number; using 50"},
+                      BadText{"money", "", "Stored \"money\" is empty; using 50"},
                       BadText{"money", "1e9", "Stored \"money\" is not a number; using 50"},
                       BadText{"money", " 70", "Stored \"money\" is not a number; using 50"},
                       BadText{"level", "1.5", "Stored \"level\" is not a number; using 1"},
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CoreStartup, AvatarPositionOutsideTheListShowsTheFreeOne) {
   w.store->SetInt("playerAvatar", 7);
   w.Start();
-  EXPECT_TRUE(w.HasWarning("Stored \"playerAvatar\" is not an avatar; using 0"));
+  EXPECT_TRUE(w.HasWarning("Stored \"playerAvatar\" is out of range; using 0"));
   EXPECT_EQ(w.gm->playerAvatar->GetSprite(), "avatar/0");
   EXPECT_EQ(w.gm->profileAvatar->GetSprite(), "avatar/0");
 }

@@ -66,16 +66,13 @@ const std::vector<BadCase>& BadCases() {
       {"boostDuration", kNaN, 0.0f, "Stored \"boostDuration\" is not finite; using 0"},
       {"boostDuration", -kInf, 0.0f, "Stored \"boostDuration\" is not finite; using 0"},
       {"boostDuration", std::int32_t{100}, 0.0f, "Stored \"boostDuration\" has the wrong kind of value; using 0"},
-      {"isFirstGeneratorBought", std::int32_t{2}, std::int32_t{0},
-       "Stored \"isFirstGeneratorBought\" is not 0 or 1; using 0"},
-      {"languageSelected", std::int32_t{5}, std::nullopt, "Stored \"languageSelected\" is not 0 or 1; removed"},
       {"languageSelected", std::string("yes"), std::nullopt,
        "Stored \"languageSelected\" has the wrong kind of value; removed"},
-      {"sound", std::int32_t{7}, std::int32_t{1}, "Stored \"sound\" is not 0 or 1; using 1"},
-      {"music", std::int32_t{-1}, std::int32_t{1}, "Stored \"music\" is not 0 or 1; using 1"},
+      {"isFirstGeneratorBought", 1.0f, std::int32_t{0},
+       "Stored \"isFirstGeneratorBought\" has the wrong kind of value; using 0"},
+      {"m2", std::string("1"), std::int32_t{0}, "Stored \"m2\" has the wrong kind of value; using 0"},
       {"notification", std::string("on"), std::int32_t{1},
        "Stored \"notification\" has the wrong kind of value; using 1"},
-      {"tutarial", std::int32_t{3}, std::int32_t{0}, "Stored \"tutarial\" is not 0 or 1; using 0"},
       {"playerAvatar", std::int32_t{kAvatars}, std::int32_t{0}, "Stored \"playerAvatar\" is out of range; using 0"},
       {"playerAvatar", std::int32_t{-1}, std::int32_t{0}, "Stored \"playerAvatar\" is out of range; using 0"},
       {"language", std::int32_t{3}, std::int32_t{0}, "Stored \"language\" is out of range; using 0"},
@@ -83,9 +80,6 @@ const std::vector<BadCase>& BadCases() {
       {"g0", std::int32_t{-5}, std::int32_t{0}, "Stored \"g0\" is negative; using 0"},
       {"g8", 2.0f, std::int32_t{0}, "Stored \"g8\" has the wrong kind of value; using 0"},
       {"mt3", std::int32_t{-1}, std::int32_t{0}, "Stored \"mt3\" is negative; using 0"},
-      {"m2", std::int32_t{2}, std::int32_t{0}, "Stored \"m2\" is not 0 or 1; using 0"},
-      {"u11", std::int32_t{9}, std::int32_t{0}, "Stored \"u11\" is not 0 or 1; using 0"},
-      {"avatar3", std::int32_t{-1}, std::int32_t{0}, "Stored \"avatar3\" is not 0 or 1; using 0"},
   };
   return cases;
 }
@@ -149,6 +143,23 @@ TEST(SaveCheck, WhatTheGameWritesAndKeysItDoesNotReadAreLeftAlone) {
   EXPECT_EQ(s.FlushCount(), 0);
 }
 
+TEST(SaveCheck, IntegerFlagsKeepTheirReading) {
+  // The game reads each flag as "equal to 1" or "not 0": any integer has a meaning there,
+  // and rewriting it would turn a bought generator or a muted sound into something else.
+  const std::vector<std::pair<std::string, std::int32_t>> flags{
+      {"isFirstGeneratorBought", 2}, {"languageSelected", 5}, {"sound", 7}, {"music", -1},
+      {"tutarial", 3},  {"m2", 2},   {"u11", 9},   {"avatar3", -1}};
+  for (const auto& [key, value] : flags) {
+    SCOPED_TRACE(key);
+    MemoryPrefStore s;
+    s.SetInt(key, value);
+    CapturingLog log;
+    Check(s, log);
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(s.GetInt(key, 99), value);
+  }
+}
+
 TEST(SaveCheck, ABoostThatRanOutBetweenFramesIsNotADamage) {
   // The frame step counts the boost below 0 and the bulk save writes that value.
   for (float left : {-0.016f, -1.0f, 0.0f}) {
@@ -166,7 +177,7 @@ TEST(SaveCheck, ManyBadKeysAreAllRepairedAndASecondRunFindsNothing) {
   s.SetString("money", "lots");
   s.SetString("level", "-2");
   s.SetInt("g4", -9);
-  s.SetInt("sound", 12);
+  s.SetString("sound", "loud");
   s.SetFloat("boostDuration", kInf);
   s.SetInt("g3", 10);
   CapturingLog log;

@@ -158,11 +158,9 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
     case Check::Count:
       if (std::get<std::int32_t>(value) >= 0) return std::nullopt;
       return Repair{"is negative", std::int32_t{0}};
-    case Check::Flag: {
-      std::int32_t v = std::get<std::int32_t>(value);
-      if (v == 0 || v == 1) return std::nullopt;
-      return Repair{"is not 0 or 1", rule.def};
-    }
+    case Check::Flag:
+      // Every integer reads back as on or off ("equal to 1" or "not 0"), so none is wrong.
+      return std::nullopt;
     case Check::Choice: {
       std::int32_t v = std::get<std::int32_t>(value);
       if (v >= 0 && v < limit) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "core/save_check.h"
 #include "core/scrGameManager.h"
 
 namespace kw {
@@ -17,6 +18,10 @@ std::string Key(const char* prefix, std::size_t i) { return prefix + std::to_str
 }  // namespace
 
 void scrDatabase::OnStart() {
+  // A hand-edited or damaged save is repaired before the first read of it.
+  CheckSavedState(Store(), Logger(), static_cast<int>(dbGens.size()), static_cast<int>(playerManagers.size()),
+                  static_cast<int>(upgradeList.size()),
+                  static_cast<int>(scrGameManager::Instance()->avatarList.size()));
   playerGenLevels = &dbGens;
   LoadManagers();
   LoadGens();
