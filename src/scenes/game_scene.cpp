@@ -163,6 +163,7 @@ class GameSceneBuilder {
       s_.Text(unlock.Node(), "price");
       s_.Image(unlock.Node(), "icon", d_.dollarSprite);
       GeneratorName(*row.closedGenPanel, g);
+      s_.Label(*row.closedGenPanel, "locked", "locked");
       std::string info = "gen" + std::to_string(g.id) + "Info";
       if (d_.TextId(info) >= 0) s_.Label(*row.closedGenPanel, "info", info);
       s_.Image(*row.closedGenPanel, "lock", "icon/lock");
@@ -214,6 +215,7 @@ class GameSceneBuilder {
   void CloseButton(UiNode& panel) {
     UiButton& b = s_.Button(panel, "closeButton", "PanelToggle(" + panel.Name() + ")", Toggle(&panel));
     s_.Image(b.Node(), "icon", "icon/close");
+    s_.Label(b.Node(), "label", "close");
   }
 
   // Tab buttons and pages of one panel; the first page is shown and the panel opens on it.

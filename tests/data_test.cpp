@@ -1,0 +1,258 @@
+// The shipped data: it loads, a bad file is refused with one error naming the file and the
+// field, every label the scenes show has its three translations, and the balance lets a
+// new player move from one generator to the next at a growing pace.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/embedded_data.h"
+#include "core/game_data.h"
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+#include "presentation/scrLanguageDatabase.h"
+#include "scene_fixture.h"
+
+namespace kw::scenetest {
+namespace {
+
+using json = nlohmann::json;
+
+json Shipped(const char* file) { return json::parse(EmbeddedFile(file)); }
+
+TEST(ShippedData, ParsesIntoTheNineGeneratorsAndThreeTables) {
+  std::string error = "untouched";
+  auto data = ParseGameData(EmbeddedFile("balance.json"), EmbeddedFile("languages.json"), error);
+  ASSERT_TRUE(data.has_value()) << error;
+  EXPECT_EQ(error, "");
+  std::vector<std::string> names;
+  for (const GeneratorData& g : data->generators) names.push_back(g.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Potato Farm", "Wind Mill", "Solar", "Barrage", "Sea Pump", "Tesla",
+                                             "Nuclear", "Fusion", "Dyson Hearth"}));
+  // A new player's 50 money buys the first farm.
+  EXPECT_LE(2 * data->generators[0].basePrice, 50);
+  EXPECT_EQ(data->managers.size(), data->generators.size());
+  EXPECT_GE(data->upgrades.size(), 12u);
+  bool single = false, all = false, income = false, time = false;
+  for (const Upgrade& u : data->upgrades) {
+    (u.id < 0 ? all : single) = true;
+    (u.upgradeType == UpgradeType::increaseValue ? income : time) = true;
+  }
+  EXPECT_TRUE(single && all && income && time);
+  EXPECT_EQ(data->chests.size(), 3u);
+  EXPECT_GE(data->avatars.size(), 6u);
+  EXPECT_EQ(data->avatars[0].price, 0);
+  ASSERT_EQ(data->languages.size(), 3u);
+  EXPECT_EQ(data->languages[1].language, LanguageEnum::Turkish);
+  EXPECT_EQ(&ShippedData(), &ShippedData());
+  EXPECT_EQ(ShippedData().textKeys, data->textKeys);
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* file;  // the file that is edited
+  std::function<void(json&)> edit;
+  std::string error;
+};
+
+TEST(GameDataErrors, EachBadFileGivesOneErrorNamingTheFileAndTheField) {
+  const std::string b = "data/balance.json: ";
+  const std::string l = "data/languages.json: ";
+  const std::vector<BrokenCase> cases = {
+      {"missing field", "balance", [](json& j) { j["generators"][3].erase("baseTimer"); },
+       b + "generators[3].baseTimer: missing (expected a positive integer)"},
+      {"text for a number", "balance", [](json& j) { j["generators"][3]["baseTimer"] = "5"; },
+       b + "generators[3].baseTimer: expected a positive integer"},
+      {"zero cycle", "balance", [](json& j) { j["generators"][3]["baseTimer"] = 0; },
+       b + "generators[3].baseTimer: expected a positive integer"},
+      {"fraction for an integer", "balance", [](json& j) { j["generators"][0]["basePrice"] = 2.5; },
+       b + "generators[0].basePrice: expected a positive integer"},
+      {"past 32 bits", "balance", [](json& j) { j["generators"][8]["basePrice"] = 3000000000LL; },
+       b + "generators[8].basePrice: expected a 32-bit integer (from -2147483648 to 2147483647)"},
+      {"zero divisor", "balance", [](json& j) { j["generators"][1]["recoinDivisor"] = 0; },
+       b + "generators[1].recoinDivisor: expected a positive number"},
+      {"empty name", "balance", [](json& j) { j["generators"][0]["name"] = ""; },
+       b + "generators[0].name: expected a non-empty string"},
+      {"not a list", "balance", [](json& j) { j["generators"] = json::object(); },
+       b + "generators: expected an array"},
+      {"not a record", "balance", [](json& j) { j["generators"][1] = 5; }, b + "generators[1]: expected an object"},
+      {"missing top-level value", "balance", [](json& j) { j.erase("chestAnimationSpeed"); },
+       b + "chestAnimationSpeed: missing (expected a non-negative number)"},
+      {"ids out of order", "balance", [](json& j) { j["generators"][2]["id"] = 5; },
+       b + "generators[2].id: expected 2 (generator ids are 0, 1, 2... in list order)"},
+      {"too few generators", "balance",
+       [](json& j) {
+         for (const char* list : {"generators", "managers"}) j[list].erase(j[list].begin() + 3, j[list].end());
+         j["upgrades"] = json::array();
+       },
+       b + "generators: expected at least 4 generators, found 3"},
+      {"a manager short", "balance", [](json& j) { j["managers"].erase(8); },
+       b + "managers: expected one manager per generator (9), found 8"},
+      {"manager of another generator", "balance", [](json& j) { j["managers"][4]["id"] = 3; },
+       b + "managers[4].id: expected 4 (the manager of generator 4)"},
+      {"eight stars", "balance", [](json& j) { j["sprites"]["stars"].erase(8); },
+       b + "sprites.stars: expected at least 9 sprites (milestones 0 to 8), found 8"},
+      {"three quantity pictures", "balance", [](json& j) { j["sprites"]["quantity"].erase(3); },
+       b + "sprites.quantity: expected 4 sprites (x1, x10, x100, max), found 3"},
+      {"empty sprite", "balance", [](json& j) { j["sprites"]["stars"][4] = ""; },
+       b + "sprites.stars[4]: expected a non-empty string"},
+      {"first avatar priced", "balance", [](json& j) { j["avatars"][0]["price"] = 5; },
+       b + "avatars[0].price: expected 0 (the first avatar is the free one)"},
+      {"upgrade of no generator", "balance", [](json& j) { j["upgrades"][2]["id"] = 9; },
+       b + "upgrades[2].id: expected -1 (every generator) or a generator id from 0 to 8"},
+      {"upgrade below -1", "balance", [](json& j) { j["upgrades"][0]["id"] = -2; },
+       b + "upgrades[0].id: expected -1 (every generator) or a generator id from 0 to 8"},
+      {"unknown upgrade kind", "balance", [](json& j) { j["upgrades"][0]["type"] = "faster"; },
+       b + "upgrades[0].type: expected \"increaseValue\" or \"ShorterTime\""},
+      {"shop selling Tesla coins", "balance", [](json& j) { j["shopItems"][0]["type"] = "teslaCoin"; },
+       b + "shopItems[0].type: the shop does not sell Tesla coins (expected \"money\" or \"recoin\")"},
+      {"negative chest price", "balance", [](json& j) { j["chests"][1]["price"] = -1; },
+       b + "chests[1].price: expected a non-negative integer"},
+      {"a table short", "languages", [](json& j) { j["languages"][1]["text"].erase(100); },
+       l + "languages[1].text: expected 101 texts, one per key, found 100"},
+      {"empty translation", "languages", [](json& j) { j["languages"][2]["text"][5] = ""; },
+       l + "languages[2].text[5]: expected a non-empty string"},
+      {"tables out of order", "languages", [](json& j) { j["languages"][1]["language"] = "German"; },
+       l + "languages[1].language: expected \"Turkish\" (tables are English, Turkish, German)"},
+      {"two tables", "languages", [](json& j) { j["languages"].erase(2); },
+       l + "languages: expected 3 tables (English, Turkish, German), found 2"},
+      {"a key twice", "languages", [](json& j) { j["keys"][5] = j["keys"][2]; },
+       l + "keys[5]: \"" + Shipped("languages.json")["keys"][2].get<std::string>() + "\" is already text 2"},
+      {"no text 100", "languages",
+       [](json& j) {
+         j["keys"].erase(100);
+         for (auto& t : j["languages"]) t["text"].erase(100);
+       },
+       l + "keys: expected at least 101 texts (the game uses ids 98 and 100), found 100"},
+  };
+  for (const BrokenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    json balance = Shipped("balance.json");
+    json languages = Shipped("languages.json");
+    c.edit(std::string(c.file) == "balance" ? balance : languages);
+    std::string error;
+    auto data = ParseGameData(balance.dump(), languages.dump(), error);
+    EXPECT_FALSE(data.has_value());
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(GameDataErrors, TextThatIsNotJsonIsPlacedByLineAndColumn) {
+  std::string languages(EmbeddedFile("languages.json"));
+  struct {
+    std::string balance;
+    std::string error;
+  } cases[] = {
+      {"", "data/balance.json: empty file"},
+      {"{\n  \"chestAnimationSpeed\": 0.6,\n  \"generators\": [ }", "data/balance.json: not valid JSON at line 3, column"},
+      {"[1, 2]", "data/balance.json: expected an object at the top level"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseGameData(c.balance, languages, error).has_value());
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+  }
+  std::string error;
+  EXPECT_FALSE(ParseGameData(EmbeddedFile("balance.json"), "{\"keys\": [", error).has_value());
+  EXPECT_EQ(error.rfind("data/languages.json: not valid JSON at line 1, column", 0), 0u) << error;
+}
+
+TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
+  const GameData& d = ShippedData();
+  std::set<int> used;
+  for (int index : {kTutorialScene, kGameScene}) {
+    SceneRuntime s{index};
+    for (UiNode* n : AllNodes(*s.rt))
+      if (auto* t = n->Get<scrTranslator>()) {
+        SCOPED_TRACE(n->Path());
+        used.insert(t->id);
+        ASSERT_GE(t->id, 0);
+        // The label shows its English text before the first language change.
+        ASSERT_NE(n->Get<UiText>(), nullptr);
+        EXPECT_EQ(n->Get<UiText>()->Text(), d.languages[0].text[static_cast<size_t>(t->id)]);
+      }
+  }
+  used.insert(98);
+  used.insert(100);
+  for (const LanguageDatabase& table : d.languages)
+    for (int id : used) {
+      ASSERT_LT(static_cast<size_t>(id), table.text.size()) << id;
+      EXPECT_FALSE(table.text[static_cast<size_t>(id)].empty()) << id;
+    }
+  // Every text of the tables is there for a reason: some label shows it.
+  for (size_t id = 0; id < d.textKeys.size(); ++id)
+    EXPECT_TRUE(used.count(static_cast<int>(id))) << "text " << id << " (" << d.textKeys[id] << ") is shown nowhere";
+}
+
+TEST(GameDataLabels, TheGameScenesLabelsSwitchLanguage) {
+  SceneRuntime s{kGameScene};
+  s.Run(0.2);
+  scrGameManager::Instance()->SelectLanguage(1);
+  EXPECT_EQ(s.Handle<UiText>("MenuButton/label").Text(), "MENÜ");
+  EXPECT_EQ(s.Handle<UiText>("gen0/name").Text(), "Patates Çiftliği");
+  scrGameManager::Instance()->SelectLanguage(2);
+  EXPECT_EQ(s.Handle<UiText>("settingsTab/label").Text(), "EINSTELLUNGEN");
+  EXPECT_EQ(s.Handle<UiText>("avatarBuy0/price").Text(), "GEKAUFT");
+}
+
+// A player who taps every idle generator at once and buys, whenever the money allows, the
+// unit that adds the most income per second for its price, on the real game scene.
+TEST(Balance, EachNextGeneratorTakesLongerToReach) {
+  SceneRuntime s{kGameScene};
+  scrGameManager& gm = *scrGameManager::Instance();
+  gm.currentSupriseTimer = 1e9f;
+  const double step = 0.1;
+  std::vector<double> firstBought(gm.gens.size(), -1);
+  firstBought[0] = 0;
+  double t = 0;
+  const size_t target = 5;  // generators 0 to 4: the first hour and a half
+  while (firstBought[target - 1] < 0 && t < 4 * 3600) {
+    for (bool bought = true; bought;) {
+      bought = false;
+      scrGeneratorItem* best = nullptr;
+      double bestValue = 0;
+      for (size_t i = 0; i < gm.gens.size(); ++i) {
+        scrGeneratorItem* row = gm.gens[i];
+        if (i > 0 && gm.gens[i - 1]->currentGenCount == 0) break;
+        double gain = static_cast<double>(ToInt32(row->genBaseIncome)) * row->incomeMultiplier;
+        if (row->currentGenCount == 0) gain += 10;
+        double price = std::stod(ToDecimal(row->CalculateMultipleBuyPrice(1)));
+        double value = gain / row->currentmaxProgressTime / price;
+        if (value > bestValue) {
+          bestValue = value;
+          best = row;
+        }
+      }
+      if (best && gm.currentMoney >= best->CalculateMultipleBuyPrice(1)) {
+        if (best->currentGenCount == 0) firstBought[static_cast<size_t>(best->genId)] = t;
+        best->buyButton->Invoke();
+        bought = true;
+      }
+    }
+    for (scrGeneratorItem* row : gm.gens)
+      if (!row->isActive && row->currentGenCount > 0) row->Click();
+    s.clock.Advance(step);
+    s.rt->Tick(step);
+    t += step;
+  }
+  std::string report = "balance: first unit bought at";
+  for (size_t i = 0; i < target; ++i) {
+    report += ' ';
+    report += std::to_string(static_cast<int>(firstBought[i]));
+    report += 's';
+  }
+  std::printf("%s\n", report.c_str());
+  ASSERT_GE(firstBought[target - 1], 0) << report;
+  // The second generator within a minute or two.
+  EXPECT_GE(firstBought[1], 30) << report;
+  EXPECT_LE(firstBought[1], 150) << report;
+  for (size_t i = 2; i < target; ++i)
+    EXPECT_GT(firstBought[i] - firstBought[i - 1], 2 * (firstBought[i - 1] - firstBought[i - 2])) << report;
+}
+
+}  // namespace
+}  // namespace kw::scenetest
