@@ -216,3 +216,40 @@ TEST(VisibilityHelpers, LoadingAnimationStartsOnceBeforeTheFirstFrame) {
 
 }  // namespace
 }  // namespace kw::presentationtest
+
+namespace kw::presentationtest {
+namespace {
+
+TEST(ShippedGame, ThePlayerChangesTheSettingsAndTheLanguage) {
+  ShippedScenes s;
+  s.store.SetInt("tutarial", 1);
+  s.Start(1);
+  s.Play(2.5);
+  scrGameManager& gm = *scrGameManager::Instance();
+  ASSERT_FALSE(s.Visible("loadingScreen"));
+  EXPECT_EQ(gm.bgMusic->Volume(), 0.5f);
+
+  ASSERT_TRUE(s.Press("MenuButton"));
+  EXPECT_TRUE(gm.MenuButtonBack->Node().IsShown());
+  ASSERT_TRUE(s.Press("settingsTab"));
+  ASSERT_TRUE(s.rt->SetToggle(s.At("musicToggle").Id(), false));
+  EXPECT_EQ(gm.bgMusic->Volume(), 0.0f);
+  EXPECT_EQ(s.store.GetInt("music", -1), 0);
+  EXPECT_EQ(s.store.GetInt("sound", -1), -1);
+
+  const GameData& data = ShippedData();
+  const int menuId = data.TextId("menu");
+  ASSERT_GE(menuId, 0);
+  ASSERT_TRUE(s.rt->SetDropdown(s.At("languageSelector").Id(), 2));
+  EXPECT_EQ(gm.languageId, 2);
+  EXPECT_EQ(s.store.GetInt("language", -1), 2);
+  EXPECT_EQ(s.TextOf("Menu/title"), data.languages[2].text[static_cast<size_t>(menuId)]);
+
+  // The menu button closes the menu and its highlight again.
+  ASSERT_TRUE(s.Press("MenuButton"));
+  EXPECT_FALSE(s.Visible("Menu"));
+  EXPECT_FALSE(gm.MenuButtonBack->Node().IsShown());
+}
+
+}  // namespace
+}  // namespace kw::presentationtest

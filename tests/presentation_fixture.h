@@ -287,3 +287,46 @@ class TutorialScene : public World {
 };
 
 }  // namespace kw::presentationtest
+
+#include <stdexcept>
+
+#include "scenes/scenes.h"
+
+namespace kw::presentationtest {
+
+// The shipped scenes, driven as a player would: buttons pressed by node name, frames ticked.
+class ShippedScenes : public World {
+ public:
+  ShippedScenes() { rt = std::make_unique<Runtime>(Env(), [](Runtime& r, int index) { BuildScene(r, index); }); }
+  void Start(int scene) {
+    rt->LoadScene(scene);
+    Frame();
+  }
+  void Frame(double dt = 0.25) {
+    clock.Advance(dt);
+    rt->Tick(dt);
+  }
+  void Play(double seconds) {
+    for (double t = 0; t < seconds; t += 0.25) Frame();
+  }
+  UiNode& At(const std::string& path) const {
+    UiNode* n = rt->Tree().Find(path);
+    if (!n) throw std::runtime_error("no node " + path);
+    return *n;
+  }
+  // A press by the player: false when the button is hidden, off or missing.
+  bool Press(const std::string& path) const {
+    UiNode* n = rt->Tree().Find(path);
+    UiButton* b = n ? n->Get<UiButton>() : nullptr;
+    return b && b->Press();
+  }
+  bool Visible(const std::string& path) const {
+    UiNode* n = rt->Tree().Find(path);
+    return n && n->IsShownInHierarchy();
+  }
+  const std::string& TextOf(const std::string& path) const { return At(path).GetInChildren<UiText>()->Text(); }
+
+  std::unique_ptr<Runtime> rt;
+};
+
+}  // namespace kw::presentationtest

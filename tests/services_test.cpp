@@ -1,6 +1,8 @@
 // Sign-in, the level leaderboard, the achievements and the scripted provider behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "presentation_fixture.h"
 #include "services/GPGSIds.h"
 
@@ -137,6 +139,28 @@ TEST(Services, OnlyTheFirstMoneyPurchasePostsTheLevelAndEveryLevelUpPostsAgain) 
   // Every purchase, paid or not, advanced its achievement.
   EXPECT_EQ(s.services.StepsOf(GPGSIds::achievement_potato_1k), 2);
   EXPECT_EQ(s.services.StepsOf(GPGSIds::achievement_wind_mill_1k), 2);
+}
+
+}  // namespace
+}  // namespace kw::presentationtest
+
+namespace kw::presentationtest {
+namespace {
+
+TEST(ShippedGame, AFailedSignInAtStartUpIsOnlyLogged) {
+  ShippedScenes s;
+  s.services.SetSignInSucceeds(false);
+  s.store.SetInt("tutarial", 1);
+  s.Start(1);
+  const Lines lines = s.Lines();
+  auto it = std::find(lines.begin(), lines.end(), "AuthenticateUser Started 2");
+  ASSERT_NE(it, lines.end());
+  EXPECT_EQ(Lines(it, std::min(it + 3, lines.end())),
+            (Lines{"AuthenticateUser Started 2", "Google Play Login Failed", "AuthenticateUser Status: False"}));
+  EXPECT_EQ(s.services.InitializeCount(), 2);
+  EXPECT_EQ(s.services.ActivateCount(), 2);
+  s.Play(2.5);
+  EXPECT_FALSE(s.Visible("loadingScreen"));
 }
 
 }  // namespace

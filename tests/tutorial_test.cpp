@@ -309,3 +309,77 @@ TEST(Tutorial, ClosingPanelsAfterTheHintIsGoneNeedsNoHint) {
 
 }  // namespace
 }  // namespace kw::presentationtest
+
+namespace kw::presentationtest {
+namespace {
+
+std::string VisibleStages(const ShippedScenes& s) {
+  std::string out;
+  for (int i = 1; i <= 9; ++i)
+    if (s.Visible("stage" + std::to_string(i))) out += static_cast<char>('0' + i);
+  return out;
+}
+
+TEST(ShippedTutorial, APlayerWalksThroughTheShippedTutorialIntoTheGame) {
+  ShippedScenes s;
+  s.Start(0);
+  EXPECT_FALSE(s.Visible("loadingPanel"));
+  ASSERT_TRUE(s.Press("lang1"));
+  EXPECT_TRUE(s.Visible("skipButton"));
+  EXPECT_EQ(s.At("stage9t").Get<UiText>()->Text(), "Artık işinize başlamaya hazırsınız!");
+
+  ASSERT_TRUE(s.Press("unlockButton"));
+  EXPECT_EQ(VisibleStages(s), "2");
+  ASSERT_TRUE(s.Press("genAnim"));
+  s.Play(3);
+  EXPECT_EQ(VisibleStages(s), "3");
+  ASSERT_TRUE(s.Press("buyButton"));
+  ASSERT_TRUE(s.Press("genAnim"));
+  s.Play(3);
+  EXPECT_EQ(VisibleStages(s), "4");
+  EXPECT_EQ(s.TextOf("currentMoneyDisplayer"), "30");
+
+  ASSERT_TRUE(s.Press("MenuButton"));
+  ASSERT_TRUE(s.Press("managersButton"));
+  EXPECT_EQ(VisibleStages(s), "5");
+  ASSERT_TRUE(s.Press("managerButton"));
+  EXPECT_EQ(s.TextOf("managerButton"), "SATILDI");
+  EXPECT_EQ(VisibleStages(s), "4");
+  s.Play(2);
+  EXPECT_EQ(s.TextOf("currentMoneyDisplayer"), "30");
+
+  ASSERT_TRUE(s.Press("MenuButton"));
+  EXPECT_EQ(VisibleStages(s), "6");
+  ASSERT_TRUE(s.Press("MenuButton"));
+  EXPECT_EQ(s.rt->Tree().Find("stage6"), nullptr);
+  EXPECT_EQ(VisibleStages(s), "7");
+  ASSERT_TRUE(s.Press("MenuButton"));
+  ASSERT_TRUE(s.Press("rebornButton"));
+  EXPECT_EQ(VisibleStages(s), "8");
+  ASSERT_TRUE(s.Press("rebornConfirm"));
+  EXPECT_EQ(VisibleStages(s), "9");
+  EXPECT_EQ(s.TextOf("RecoinDisplayer"), "324 Rc");
+  EXPECT_EQ(s.TextOf("startButton"), "BAŞLA");
+
+  ASSERT_TRUE(s.Press("startButton"));
+  s.Frame();
+  ASSERT_EQ(s.rt->SceneIndex(), 1);
+  // The game starts in the language chosen in the tutorial.
+  scrGameManager* gm = scrGameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  EXPECT_EQ(gm->languageId, 1);
+  EXPECT_EQ(gm->languageSelector->Value(), 1);
+  EXPECT_EQ(gm->languageDatabase->currentLanguage, LanguageEnum::Turkish);
+}
+
+TEST(ShippedTutorial, AFinishedTutorialOpensTheGameAtOnce) {
+  ShippedScenes s;
+  s.store.SetInt("tutarial", 1);
+  s.Start(0);
+  EXPECT_TRUE(s.Visible("loadingPanel"));
+  s.Frame();
+  EXPECT_EQ(s.rt->SceneIndex(), 1);
+}
+
+}  // namespace
+}  // namespace kw::presentationtest
