@@ -81,6 +81,22 @@ TEST(ProgressionOffline, ClockSetBackOrUnreadableSaveCountsNoTimeAway) {
   }
 }
 
+TEST(ProgressionOffline, PayoutReadsAnUnreadableSaveAsNoTimeAway) {
+  ProgressionScene s;
+  SaveAutomatedRow(s);
+  s.Start();
+  s.store.SetString("lastQuit", "31.12.2025 23:00");
+  s.store.SetFloat("boostDuration", 100);
+  s.log.Clear();
+
+  s.gm->IdleStart();
+
+  EXPECT_TRUE(s.log.Contains("Stored \"lastQuit\" is not a date and time; counting no time away"));
+  EXPECT_FLOAT_EQ(s.rows[0]->currentProgressTime, 3);
+  EXPECT_FLOAT_EQ(s.gm->currentBoostDuration, 100);
+  EXPECT_EQ(s.gm->currentIdleIncome, 0);
+}
+
 TEST(ProgressionOffline, BoostLeftAtStartMultipliesTheWholeTotalByFive) {
   struct Case {
     float boost;
