@@ -134,14 +134,18 @@ class Reader {
     return v;
   }
 
-  // Each element of an array must be an object.
-  bool ElementObject(const json& v, const std::string& path) {
-    if (failed_) return false;
-    if (!v.is_object()) {
-      Fail(path, "expected an object");
-      return false;
+  // Calls fn(element, path, index) for each element of the list, each of which must be an
+  // object; stops at the first error.
+  template <class Fn>
+  void Records(const json& list, const std::string& path, Fn&& fn) {
+    for (size_t i = 0; i < list.size() && !failed_; ++i) {
+      std::string at = At(path, i);
+      if (!list[i].is_object()) {
+        Fail(at, "expected an object");
+        return;
+      }
+      fn(list[i], at, i);
     }
-    return true;
   }
 
   enum class Sign { Any, NonNegative, Positive };
@@ -249,10 +253,7 @@ using Sign = Reader::Sign;
 void ReadGenerators(Reader& r, const json& doc, GameData& d) {
   const json* arr = r.Array(doc, "", "generators");
   if (!arr) return;
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("generators", i);
-    const json& g = (*arr)[i];
-    if (!r.ElementObject(g, p)) return;
+  r.Records(*arr, "generators", [&](const json& g, const std::string& p, size_t i) {
     GeneratorData gen;
     gen.id = r.Int(g, p, "id", Sign::NonNegative);
     if (r.Ok() && gen.id != static_cast<std::int32_t>(i))
@@ -265,7 +266,7 @@ void ReadGenerators(Reader& r, const json& doc, GameData& d) {
     gen.priceMultiplier = r.Int(g, p, "priceMultiplier", Sign::Positive);
     gen.recoinDivisor = r.Number(g, p, "recoinDivisor", Sign::Positive);
     d.generators.push_back(std::move(gen));
-  }
+  });
   // The free chest draws among the first four generators.
   if (r.Ok() && d.generators.size() < 4)
     r.Fail("generators", "expected at least 4 generators, found " + std::to_string(d.generators.size()));
@@ -279,27 +280,21 @@ void ReadManagers(Reader& r, const json& doc, GameData& d) {
                            std::to_string(arr->size()));
     return;
   }
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("managers", i);
-    const json& m = (*arr)[i];
-    if (!r.ElementObject(m, p)) return;
+  r.Records(*arr, "managers", [&](const json& m, const std::string& p, size_t i) {
     Manager man;
     man.id = r.Int(m, p, "id", Sign::NonNegative);
     if (r.Ok() && man.id != static_cast<std::int32_t>(i))
       r.Fail(p + ".id", "expected " + std::to_string(i) + " (the manager of generator " + std::to_string(i) + ")");
     man.price = r.Int(m, p, "price", Sign::Positive);
     d.managers.push_back(man);
-  }
+  });
 }
 
 void ReadUpgrades(Reader& r, const json& doc, GameData& d) {
   const json* arr = r.Array(doc, "", "upgrades");
   if (!arr) return;
   const auto gens = static_cast<std::int32_t>(d.generators.size());
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("upgrades", i);
-    const json& u = (*arr)[i];
-    if (!r.ElementObject(u, p)) return;
+  r.Records(*arr, "upgrades", [&](const json& u, const std::string& p, size_t) {
     Upgrade up;
     up.id = r.Int(u, p, "id", Sign::Any);
     if (r.Ok() && (up.id < -1 || up.id >= gens))
@@ -314,31 +309,25 @@ void ReadUpgrades(Reader& r, const json& doc, GameData& d) {
     else if (r.Ok())
       r.Fail(p + ".type", "expected \"increaseValue\" or \"ShorterTime\"");
     d.upgrades.push_back(up);
-  }
+  });
 }
 
 void ReadChests(Reader& r, const json& doc, GameData& d) {
   const json* arr = r.Array(doc, "", "chests");
   if (!arr) return;
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("chests", i);
-    const json& c = (*arr)[i];
-    if (!r.ElementObject(c, p)) return;
+  r.Records(*arr, "chests", [&](const json& c, const std::string& p, size_t) {
     ChestItem chest;
     chest.id = r.Int(c, p, "id", Sign::Any);
     chest.price = r.Int(c, p, "price", Sign::NonNegative);
     chest.rewardValue = r.Int(c, p, "rewardValue", Sign::NonNegative);
     d.chests.push_back(chest);
-  }
+  });
 }
 
 void ReadShopItems(Reader& r, const json& doc, GameData& d) {
   const json* arr = r.Array(doc, "", "shopItems");
   if (!arr) return;
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("shopItems", i);
-    const json& s = (*arr)[i];
-    if (!r.ElementObject(s, p)) return;
+  r.Records(*arr, "shopItems", [&](const json& s, const std::string& p, size_t) {
     ShopItem item;
     item.price = r.Int(s, p, "price", Sign::NonNegative);
     item.rewardValue = r.Int(s, p, "rewardValue", Sign::Positive);
@@ -354,7 +343,7 @@ void ReadShopItems(Reader& r, const json& doc, GameData& d) {
     else if (r.Ok())
       r.Fail(p + ".type", "expected \"money\" or \"recoin\"");
     d.shopItems.push_back(item);
-  }
+  });
 }
 
 void ReadAvatars(Reader& r, const json& doc, GameData& d) {
@@ -364,16 +353,13 @@ void ReadAvatars(Reader& r, const json& doc, GameData& d) {
     r.Fail("avatars", "expected at least one avatar (the free one)");
     return;
   }
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("avatars", i);
-    const json& a = (*arr)[i];
-    if (!r.ElementObject(a, p)) return;
+  r.Records(*arr, "avatars", [&](const json& a, const std::string& p, size_t i) {
     AvatarData av;
     av.sprite = r.String(a, p, "sprite");
     av.price = r.Int(a, p, "price", Sign::NonNegative);
     if (r.Ok() && i == 0 && av.price != 0) r.Fail(p + ".price", "expected 0 (the first avatar is the free one)");
     d.avatars.push_back(std::move(av));
-  }
+  });
 }
 
 void ReadSprites(Reader& r, const json& doc, GameData& d) {
@@ -421,10 +407,7 @@ void ReadLanguages(Reader& r, const json& doc, GameData& d) {
     r.Fail("languages", "expected 3 tables (English, Turkish, German), found " + std::to_string(arr->size()));
     return;
   }
-  for (size_t i = 0; i < arr->size() && r.Ok(); ++i) {
-    std::string p = Reader::At("languages", i);
-    const json& t = (*arr)[i];
-    if (!r.ElementObject(t, p)) return;
+  r.Records(*arr, "languages", [&](const json& t, const std::string& p, size_t i) {
     std::string name = r.String(t, p, "language");
     if (r.Ok() && name != kNames[i])
       r.Fail(p + ".language", std::string("expected \"") + kNames[i] + "\" (tables are English, Turkish, German)");
@@ -435,7 +418,7 @@ void ReadLanguages(Reader& r, const json& doc, GameData& d) {
       r.Fail(p + ".text", "expected " + std::to_string(d.textKeys.size()) + " texts, one per key, found " +
                               std::to_string(table.text.size()));
     d.languages.push_back(std::move(table));
-  }
+  });
 }
 
 }  // namespace

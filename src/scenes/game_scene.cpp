@@ -121,52 +121,12 @@ class GameSceneBuilder {
     mult.Node().Add<UiAnimator>();
   }
 
-  // A generator's name: translated when the tables name it, its record name otherwise.
-  void GeneratorName(UiNode& parent, const GeneratorData& g) {
-    std::string key = GeneratorNameKey(d_, g.id);
-    if (key.empty())
-      s_.Text(parent, "name", g.name);
-    else
-      s_.Label(parent, "name", key);
-  }
-
   void GeneratorList(UiNode& screen) {
     UiNode& list = s_.Node(screen, "genList");
     for (const GeneratorData& g : d_.generators) {
       UiNode& node = s_.Node(list, "gen" + std::to_string(g.id));
       auto& row = node.Add<scrGeneratorItem>();
-      UiButton& picture = s_.Button(node, "genButton", "scrGeneratorItem.Click()", [r = &row] { r->Click(); });
-      picture.Node().Add<UiImage>(g.sprite);
-      row.anim = &picture.Node().Add<UiAnimator>();
-      GeneratorName(node, g);
-      row.genCount = &s_.Text(node, "genCount", "0");
-      UiNode& income = s_.Node(node, "income");
-      row.genTickValueText = &s_.Text(income, "genTickValueText", "10");
-      s_.Label(income, "label", "perCycle");
-      UiNode& timer = s_.Node(node, "timer");
-      row.genProgressBar = &s_.Image(timer, "genProgressBar", "bar/progress");
-      row.genProgressBar->SetFill(0);
-      row.genTimerText = &s_.Text(timer, "genTimerText", "00:00:00");
-      UiNode& milestone = s_.Node(node, "milestone");
-      row.genEvolveProgressBar = &s_.Image(milestone, "genEvolveProgressBar", "bar/milestone");
-      row.genEvolveProgressBar->SetFill(0);
-      row.genEvolveStar = &s_.Image(milestone, "genEvolveStar", d_.stars.empty() ? Sprite{} : d_.stars[0]);
-      row.buyButton = &s_.Button(node, "buyButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
-      row.buyButton->Node().Add<UiAnimator>();
-      row.genPriceText = &s_.Text(row.buyButton->Node(), "genPriceText");
-      s_.Label(row.buyButton->Node(), "label", "buy");
-      // The cover of a generator not bought yet; its button is the first one inside it and
-      // the price is the first label on that button.
-      row.closedGenPanel = &s_.Node(node, "closedGenPanel");
-      UiButton& unlock =
-          s_.Button(*row.closedGenPanel, "unlockButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
-      s_.Text(unlock.Node(), "price");
-      s_.Image(unlock.Node(), "icon", d_.dollarSprite);
-      GeneratorName(*row.closedGenPanel, g);
-      s_.Label(*row.closedGenPanel, "locked", "locked");
-      std::string info = "gen" + std::to_string(g.id) + "Info";
-      if (d_.TextId(info) >= 0) s_.Label(*row.closedGenPanel, "info", info);
-      s_.Image(*row.closedGenPanel, "lock", "icon/lock");
+      s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
       gm_->gens.push_back(&row);
     }
   }
@@ -261,7 +221,7 @@ class GameSceneBuilder {
       UiNode& row = s_.Node(list, "manager" + std::to_string(m.id));
       const GeneratorData& g = d_.generators[static_cast<size_t>(m.id)];
       s_.Image(row, "picture", g.sprite);
-      GeneratorName(row, g);
+      s_.GeneratorName(row, g);
       s_.Label(row, "desc", "managerDesc");
       UiButton& b = s_.Button(row, "managerButton" + std::to_string(m.id), Arg("BuyManager", m.id),
                               [gm = gm_, id = m.id] { gm->BuyManager(id); });
@@ -302,11 +262,7 @@ class GameSceneBuilder {
       } else {
         const GeneratorData& g = d_.generators[static_cast<size_t>(u.id)];
         s_.Image(row, "picture", g.sprite);
-        std::string key = GeneratorNameKey(d_, u.id);
-        if (key.empty())
-          s_.Text(row, "target", g.name);
-        else
-          s_.Label(row, "target", key);
+        s_.GeneratorName(row, g, "target");
       }
       s_.Label(row, "effect", u.upgradeType == UpgradeType::increaseValue ? "upgradeIncome" : "upgradeSpeed");
       s_.Text(row, "amount", UpgradeAmount(u));
@@ -592,16 +548,7 @@ class GameSceneBuilder {
     gm_->chestItemMold = &item;
   }
 
-  void LoadingScreen(UiNode& screen) {
-    UiNode& loading = s_.Node(screen, "loadingScreen");
-    s_.Text(loading, "title", "KILOWATT");
-    UiNode& spinner = s_.Node(loading, "spinner");
-    spinner.Add<UiImage>("icon/boost");
-    spinner.Add<UiAnimator>();
-    spinner.Add<scrLoadingAnim>();
-    s_.Label(loading, "label", "loading");
-    gm_->loadingScreen = &loading;
-  }
+  void LoadingScreen(UiNode& screen) { gm_->loadingScreen = &s_.LoadingCover(screen, "loadingScreen"); }
 
   void Wire() {
     for (auto& p : pendingPanelButtons_) {

@@ -1,5 +1,7 @@
 #include "scenes/scene_parts.h"
 
+#include "generators/scrGeneratorItem.h"
+#include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 
 namespace kw::scene {
@@ -43,6 +45,57 @@ UiButton& Parts::LabelButton(UiNode& parent, std::string name, std::string_view 
   UiButton& b = Button(parent, std::move(name), std::move(binding), std::move(fn));
   Label(b.Node(), "label", key);
   return b;
+}
+
+UiText& Parts::GeneratorName(UiNode& parent, const GeneratorData& g, std::string name) const {
+  std::string key = GeneratorNameKey(data_, g.id);
+  return key.empty() ? Text(parent, std::move(name), g.name) : Label(parent, std::move(name), key);
+}
+
+UiNode& Parts::LoadingCover(UiNode& parent, std::string name) const {
+  UiNode& cover = Node(parent, std::move(name));
+  Text(cover, "title", "KILOWATT");
+  UiNode& spinner = Node(cover, "spinner");
+  spinner.Add<UiImage>("icon/boost");
+  spinner.Add<UiAnimator>();
+  spinner.Add<scrLoadingAnim>();
+  Label(cover, "label", "loading");
+  return cover;
+}
+
+UiButton& Parts::RowParts(UiNode& node, scrGeneratorItem& row, const GeneratorData& g, std::string pictureName,
+                          const std::string& buyBinding, const std::function<void()>& buy) const {
+  UiButton& picture = Button(node, std::move(pictureName), "scrGeneratorItem.Click()", [r = &row] { r->Click(); });
+  picture.Node().Add<UiImage>(g.sprite);
+  row.anim = &picture.Node().Add<UiAnimator>();
+  GeneratorName(node, g);
+  row.genCount = &Text(node, "genCount", "0");
+  UiNode& income = Node(node, "income");
+  row.genTickValueText = &Text(income, "genTickValueText", "10");
+  Label(income, "label", "perCycle");
+  UiNode& timer = Node(node, "timer");
+  row.genProgressBar = &Image(timer, "genProgressBar", "bar/progress");
+  row.genProgressBar->SetFill(0);
+  row.genTimerText = &Text(timer, "genTimerText", "00:00:00");
+  UiNode& milestone = Node(node, "milestone");
+  row.genEvolveProgressBar = &Image(milestone, "genEvolveProgressBar", "bar/milestone");
+  row.genEvolveProgressBar->SetFill(0);
+  row.genEvolveStar = &Image(milestone, "genEvolveStar", data_.stars.empty() ? Sprite{} : data_.stars[0]);
+  row.buyButton = &Button(node, "buyButton", buyBinding, buy);
+  row.buyButton->Node().Add<UiAnimator>();
+  row.genPriceText = &Text(row.buyButton->Node(), "genPriceText");
+  Label(row.buyButton->Node(), "label", "buy");
+  // The cover's button is the first one inside it, and the price the first label on that button.
+  row.closedGenPanel = &Node(node, "closedGenPanel");
+  UiButton& unlock = Button(*row.closedGenPanel, "unlockButton", buyBinding, buy);
+  Text(unlock.Node(), "price");
+  Image(unlock.Node(), "icon", data_.dollarSprite);
+  GeneratorName(*row.closedGenPanel, g);
+  Label(*row.closedGenPanel, "locked", "locked");
+  std::string info = "gen" + std::to_string(g.id) + "Info";
+  if (data_.TextId(info) >= 0) Label(*row.closedGenPanel, "info", info);
+  Image(*row.closedGenPanel, "lock", "icon/lock");
+  return picture;
 }
 
 std::string GeneratorNameKey(const GameData& data, int id) {

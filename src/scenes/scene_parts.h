@@ -8,6 +8,10 @@
 #include "core/game_data.h"
 #include "host/runtime.h"
 
+namespace kw {
+class scrGeneratorItem;
+}
+
 namespace kw::scene {
 
 class Parts {
@@ -27,6 +31,18 @@ class Parts {
                         std::function<void()> fn) const;
   // A fixed label with a text id chosen by the caller.
   UiText& LabelId(UiNode& parent, std::string name, int id) const;
+  // A generator's name: translated when the tables name it, its record name otherwise.
+  UiText& GeneratorName(UiNode& parent, const GeneratorData& g, std::string name = "name") const;
+
+  // A cover over the whole screen with the game's name and a spinning loading animation.
+  UiNode& LoadingCover(UiNode& parent, std::string name) const;
+
+  // The parts of a generator row below its node, with the row's fields pointing at them:
+  // the picture `pictureName` (a tap runs a cycle), name, count, income, timer, milestone,
+  // the buy button, and the cover of a generator not bought yet, whose button buys as the
+  // buy button does. Returns the picture.
+  UiButton& RowParts(UiNode& node, scrGeneratorItem& row, const GeneratorData& g, std::string pictureName,
+                     const std::string& buyBinding, const std::function<void()>& buy) const;
 
  private:
   const GameData& data_;

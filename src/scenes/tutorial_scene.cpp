@@ -88,47 +88,13 @@ class TutorialSceneBuilder {
     row.recoinMultiplier = g.recoinDivisor;
     tm_->tutarialGen = &row;
 
-    UiButton& picture = s_.Button(node, "genAnim", "scrGeneratorItem.Click()", [r = &row] { r->Click(); });
-    picture.Node().Add<UiImage>(g.sprite);
-    row.anim = &picture.Node().Add<UiAnimator>();
-    tm_->genAnim = &picture;
-    GeneratorName(node);
-    row.genCount = &s_.Text(node, "genCount", "0");
-    UiNode& income = s_.Node(node, "income");
-    row.genTickValueText = &s_.Text(income, "genTickValueText", "10");
-    tm_->genIncome = row.genTickValueText;
-    s_.Label(income, "label", "perCycle");
-    UiNode& timer = s_.Node(node, "timer");
-    row.genProgressBar = &s_.Image(timer, "genProgressBar", "bar/progress");
-    row.genProgressBar->SetFill(0);
-    row.genTimerText = &s_.Text(timer, "genTimerText", "00:00:00");
-    UiNode& milestone = s_.Node(node, "milestone");
-    row.genEvolveProgressBar = &s_.Image(milestone, "genEvolveProgressBar", "bar/milestone");
-    row.genEvolveProgressBar->SetFill(0);
-    row.genEvolveStar = &s_.Image(milestone, "genEvolveStar", d_.stars.empty() ? Sprite{} : d_.stars[0]);
-
     // Both buy buttons go to the tutorial's script, which neither tests nor spends money.
-    row.buyButton = &s_.Button(node, "buyButton", "scrTutarialManager.BuyGen()", [t = tm_] { t->BuyGen(); });
-    row.buyButton->Node().Add<UiAnimator>();
-    row.genPriceText = &s_.Text(row.buyButton->Node(), "genPriceText", "20");
-    s_.Label(row.buyButton->Node(), "label", "buy");
+    tm_->genAnim = &s_.RowParts(node, row, g, "genAnim", "scrTutarialManager.BuyGen()", [t = tm_] { t->BuyGen(); });
+    tm_->genIncome = row.genTickValueText;
     tm_->buyButton = row.buyButton;
-    row.closedGenPanel = &s_.Node(node, "closedGenPanel");
-    UiButton& unlock =
-        s_.Button(*row.closedGenPanel, "unlockButton", "scrTutarialManager.BuyGen()", [t = tm_] { t->BuyGen(); });
-    s_.Text(unlock.Node(), "price", "20");
-    s_.Image(unlock.Node(), "icon", d_.dollarSprite);
-    GeneratorName(*row.closedGenPanel);
-    if (d_.TextId("gen0Info") >= 0) s_.Label(*row.closedGenPanel, "info", "gen0Info");
-    s_.Image(*row.closedGenPanel, "lock", "icon/lock");
-  }
-
-  void GeneratorName(UiNode& parent) {
-    std::string key = GeneratorNameKey(d_, d_.generators.front().id);
-    if (key.empty())
-      s_.Text(parent, "name", d_.generators.front().name);
-    else
-      s_.Label(parent, "name", key);
+    // With the base price of 10 the first farm costs 20.
+    row.genPriceText->SetText("20");
+    row.closedGenPanel->GetInChildren<UiText>()->SetText("20");
   }
 
   void BottomBar(UiNode& screen) {
@@ -169,7 +135,7 @@ class TutorialSceneBuilder {
     const GeneratorData& g = d_.generators.front();
     UiNode& row = s_.Node(panel, "manager0");
     s_.Image(row, "picture", g.sprite);
-    GeneratorName(row);
+    s_.GeneratorName(row, g);
     s_.Label(row, "desc", "managerDesc");
     UiButton& b = s_.Button(row, "managerButton", "scrTutarialManager.BuyManager()", [t = tm_] { t->BuyManager(); });
     int price = d_.managers.empty() ? 0 : d_.managers.front().price;
@@ -223,16 +189,7 @@ class TutorialSceneBuilder {
     tm_->skipTutarialText = &s_.Text(skip.Node(), "skipTutarialText");
   }
 
-  void Loading(UiNode& screen) {
-    UiNode& loading = s_.Node(screen, "loadingPanel");
-    s_.Text(loading, "title", "KILOWATT");
-    UiNode& spinner = s_.Node(loading, "spinner");
-    spinner.Add<UiImage>("icon/boost");
-    spinner.Add<UiAnimator>();
-    spinner.Add<scrLoadingAnim>();
-    s_.Label(loading, "label", "loading");
-    tm_->loadingPanel = &loading;
-  }
+  void Loading(UiNode& screen) { tm_->loadingPanel = &s_.LoadingCover(screen, "loadingPanel"); }
 
   Runtime& rt_;
   const GameData& d_;
