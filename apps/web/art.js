@@ -401,6 +401,8 @@
   function classify(sprite) {
     const s = String(sprite || '').toLowerCase().trim();
     if (!s) return null;
+    // Bars and highlights are drawn by the style sheet.
+    if (/^bar\//.test(s) || /highlight/.test(s)) return ['plain', ''];
     if (/star/.test(s)) return ['star', digits(s)];
     const q = /(?:^|[\/_\-\s])x?(1|10|100)(?:x)?$/.exec(s);
     if (/(^|[\/_\-\s])(x|mult|quantity|qty|buy)/.test(s) || /^x/.test(s)) {
@@ -434,6 +436,7 @@
       );
     }
     const [kind, arg] = c;
+    if (kind === 'plain') return '';
     if (kind === 'star') return wrap(star(arg, u), 'star ' + arg);
     if (kind === 'quantity') return wrap(quantity(arg, u), QUANTITY[arg][0]);
     if (kind === 'avatar') return wrap(avatar(arg, u), 'avatar ' + arg);

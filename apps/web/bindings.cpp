@@ -110,7 +110,7 @@ class Game {
   int sceneVersion() const { return feed_.SceneVersion(); }
   int sceneIndex() const { return runtime_.SceneIndex(); }
   // A node by name path or unique name, for the page's tests and tools: its id or -1.
-  int find(const std::string& pathOrName) const {
+  int find(const std::string& pathOrName) {
     UiNode* n = runtime_.Tree().Find(pathOrName);
     return n ? n->Id() : -1;
   }
