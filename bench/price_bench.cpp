@@ -5,6 +5,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "generators/scrGeneratorItem.h"
 
@@ -46,61 +47,48 @@ int CountUp(const scrGeneratorItem& g, const BigInt& money) {
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-void BM_PriceOf100Units(benchmark::State& state) {
-  auto g = MakeRow(1000);
-  double closed = 0, baseline = 0;
+// Times the candidate and the baseline in the same iteration and checks they agree; the
+// reported time is the pair's, the counters give each one and their ratio.
+template <class Candidate, class Baseline>
+void AgainstBaseline(benchmark::State& state, Candidate candidate, Baseline baseline, const std::string& name,
+                     const std::string& baseName) {
+  double a = 0, b = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    BigInt a = g->CalculateMultipleBuyPrice(100);
-    benchmark::DoNotOptimize(a);
+    auto x = candidate();
+    benchmark::DoNotOptimize(x);
     auto t1 = Clock::now();
-    BigInt b = UnitByUnit(*g, 100);
-    benchmark::DoNotOptimize(b);
+    auto y = baseline();
+    benchmark::DoNotOptimize(y);
     auto t2 = Clock::now();
-    if (a != b) state.SkipWithError("closed form and unit sum differ");
-    closed += Seconds(t0, t1);
-    baseline += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
+    if (x != y) state.SkipWithError("candidate and baseline disagree");
+    a += Seconds(t0, t1);
+    b += Seconds(t1, t2);
   }
   const double it = static_cast<double>(state.iterations());
-  state.counters["closed_ns"] = closed / it * 1e9;
-  state.counters["unit_sum_ns"] = baseline / it * 1e9;
-  state.counters["unit_sum_over_closed"] = baseline / closed;
+  state.counters[name + "_ns"] = a / it * 1e9;
+  state.counters[baseName + "_ns"] = b / it * 1e9;
+  state.counters[baseName + "_over_" + name] = b / a;
 }
-BENCHMARK(BM_PriceOf100Units)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PriceOf100Units(benchmark::State& state) {
+  auto g = MakeRow(1000);
+  AgainstBaseline(
+      state, [&] { return g->CalculateMultipleBuyPrice(100); }, [&] { return UnitByUnit(*g, 100); }, "closed",
+      "unit_sum");
+}
+BENCHMARK(BM_PriceOf100Units)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Money worth exactly `units` units from 1000 owned.
 BigInt MoneyFor(const scrGeneratorItem& g, int units) { return g.CalculateMultipleBuyPrice(units); }
 
 void BM_MaxCountSearchVsCountUp(benchmark::State& state) {
   auto g = MakeRow(1000);
-  const int units = static_cast<int>(state.range(0));
-  const BigInt money = MoneyFor(*g, units);
-  double search = 0, baseline = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    int a = g->AffordableCount(money);
-    benchmark::DoNotOptimize(a);
-    auto t1 = Clock::now();
-    int b = CountUp(*g, money);
-    benchmark::DoNotOptimize(b);
-    auto t2 = Clock::now();
-    if (a != units || b != units) state.SkipWithError("search and count-up disagree");
-    search += Seconds(t0, t1);
-    baseline += Seconds(t1, t2);
-    state.SetIterationTime(Seconds(t0, t1));
-  }
-  const double it = static_cast<double>(state.iterations());
-  state.counters["search_ns"] = search / it * 1e9;
-  state.counters["count_up_ns"] = baseline / it * 1e9;
-  state.counters["count_up_over_search"] = baseline / search;
+  const BigInt money = MoneyFor(*g, static_cast<int>(state.range(0)));
+  AgainstBaseline(
+      state, [&] { return g->AffordableCount(money); }, [&] { return CountUp(*g, money); }, "search", "count_up");
 }
-BENCHMARK(BM_MaxCountSearchVsCountUp)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MaxCountSearchVsCountUp)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The search alone where counting up would take too long: its time should grow with the
 // number of digits of the count, not with the count.
