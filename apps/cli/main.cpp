@@ -12,6 +12,10 @@
 #include "simulate.h"
 #define KW_HAVE_SIMULATE 1
 #endif
+#if __has_include("soak.h")
+#include "soak.h"
+#define KW_HAVE_SOAK 1
+#endif
 
 namespace {
 
@@ -31,6 +35,10 @@ const Subcommand kSubcommands[] = {
 #endif
 #ifdef KW_HAVE_SIMULATE
     {"simulate", "[OPTIONS]", "simulate play to check the balance", &SimulateCommand},
+#endif
+#ifdef KW_HAVE_SOAK
+    {"soak", "[--hours N] [--seed S] [--store PATH]", "play a simulated year and check the invariants every hour",
+     &SoakCommand},
 #endif
 };
 
