@@ -394,7 +394,7 @@ class GameSceneBuilder {
       s_.Image(card, "picture", money ? d_.dollarSprite : "icon/recoin");
       s_.Label(card, "kind", money ? "money" : "recoin");
       s_.Text(card, "amount",
-              money ? CurrentyConvert::FormatBigInt(BigInt(item.rewardValue))
+              money ? CurrentyConvert::FormatBigInt(BigInt(item.rewardValue)) + "$"
                     : CurrentyConvert::FormatFloat(static_cast<float>(item.rewardValue)) + " RC");
       UiButton& b = s_.Button(card, "shopButton" + std::to_string(i), Arg("ItemShopButton", index),
                               [gm = gm_, index] { gm->ItemShopButton(index); });
