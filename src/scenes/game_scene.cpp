@@ -393,9 +393,10 @@ class GameSceneBuilder {
       UiNode& card = s_.Node(list, "item" + std::to_string(i));
       s_.Image(card, "picture", money ? d_.dollarSprite : "icon/recoin");
       s_.Label(card, "kind", money ? "money" : "recoin");
-      s_.Text(card, "amount",
-              money ? CurrentyConvert::FormatBigInt(BigInt(item.rewardValue)) + "$"
-                    : CurrentyConvert::FormatFloat(static_cast<float>(item.rewardValue)) + " RC");
+      std::string amount = money ? CurrentyConvert::FormatBigInt(BigInt(item.rewardValue))
+                                 : CurrentyConvert::FormatFloat(static_cast<float>(item.rewardValue));
+      amount += money ? "$" : " RC";
+      s_.Text(card, "amount", amount);
       UiButton& b = s_.Button(card, "shopButton" + std::to_string(i), Arg("ItemShopButton", index),
                               [gm = gm_, index] { gm->ItemShopButton(index); });
       CoinPrice(b, item.price);
