@@ -1,4 +1,6 @@
-// A small game scene for the controller's tests: the controller, a database with three
+// The controller's tests run on the real game scene, or on a small scene of their own where
+// they need what the real one never has (no ad controller, no formatter, a second
+// controller, balance values of their own): the controller, a database with three
 // generators, their rows, and every UI handle the controller's operations reach.
 #pragma once
 #include <gtest/gtest.h>
@@ -22,10 +24,10 @@
 #include "platform/random.h"
 #include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
-#include "rewards/scrAdController.h"
 #include "rewards/scrChestRewardItem.h"
 #include "rewards/scrSuprisePanel.h"
 #include "rewards/scrTcControl.h"
+#include "scenes/scenes.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw::coretest {
@@ -84,7 +86,6 @@ struct RecordingServices : GameServices {
 
 struct SceneOptions {
   bool leaderboard = true;
-  bool adController = false;
   bool formatter = true;
 };
 
@@ -116,6 +117,9 @@ class CoreWorld {
   FakeAds ads;
   RecordingServices services;
   SceneOptions options;
+  // The real game scene, built from `data`, instead of the small one.
+  bool gameScene = false;
+  GameData data = ShippedData();
 
   std::unique_ptr<Runtime> rt;
   scrGameManager* gm = nullptr;
@@ -130,6 +134,15 @@ class CoreWorld {
   void Open() {
     Close();
     HostEnv env{store, &clock, &log, &random, &ads, &services, &os};
+    if (gameScene) {
+      rt = std::make_unique<Runtime>(env, SceneBuilderFor(data));
+      rt->LoadScene(kGameScene);
+      gm = scrGameManager::Instance();
+      db = gm->dataBase;
+      rows = gm->gens;
+      root = &rt->Tree().Root();
+      return;
+    }
     rt = std::make_unique<Runtime>(env, [this](Runtime& r, int index) {
       // Scene 2 holds nothing but another controller, as a later scene with its own copy would.
       if (index == 2)
@@ -168,7 +181,13 @@ class CoreWorld {
     rt->Pause(false);
   }
 
-  std::string Text(const UiText* t) const { return t ? t->Text() : std::string(); }
+  // A press through the button's binding, whatever its state.
+  void Press(const std::string& pathOrName) const {
+    UiNode* n = rt->Tree().Find(pathOrName);
+    ASSERT_NE(n, nullptr) << pathOrName;
+    ASSERT_NE(n->Get<UiButton>(), nullptr) << pathOrName;
+    n->Get<UiButton>()->Invoke();
+  }
   bool HasWarning(const std::string& line) const {
     for (const LogLine& l : log.Lines())
       if (l.level == LogLevel::Warning && l.text == line) return true;
@@ -207,7 +226,6 @@ class CoreWorld {
     gm = &gmNode.Add<scrGameManager>();
 
     if (options.formatter) top.AddChild("currency").Add<CurrentyConvert>();
-    if (options.adController) top.AddChild("adController").Add<scrAdController>();
 
     auto& lang = top.AddChild("languageDatabase").Add<scrLanguageDatabase>();
     const char* names[] = {"en", "tr", "de"};
@@ -359,7 +377,7 @@ struct LoadedState {
   bool firstGeneratorBought = false;
   std::int32_t language = 0;
   bool sound = true, music = true, notification = true;
-  std::string avatar = "avatar/0";
+  size_t avatar = 0;  // position in the avatar list
 };
 
 inline void ExpectLoaded(const scrGameManager& gm, const LoadedState& e) {
@@ -380,8 +398,10 @@ inline void ExpectLoaded(const scrGameManager& gm, const LoadedState& e) {
   EXPECT_EQ(gm.musicToggle->IsOn(), e.music);
   EXPECT_EQ(gm.isNotificationOn, e.notification);
   EXPECT_EQ(gm.notificationToggle->IsOn(), e.notification);
-  EXPECT_EQ(gm.playerAvatar->GetSprite(), e.avatar);
-  EXPECT_EQ(gm.profileAvatar->GetSprite(), e.avatar);
+  ASSERT_LT(e.avatar, gm.avatarList.size());
+  ASSERT_FALSE(gm.avatarList[e.avatar].avatar.empty());
+  EXPECT_EQ(gm.playerAvatar->GetSprite(), gm.avatarList[e.avatar].avatar);
+  EXPECT_EQ(gm.profileAvatar->GetSprite(), gm.avatarList[e.avatar].avatar);
 }
 
 }  // namespace kw::coretest

@@ -1,6 +1,8 @@
 // The frame step (back key, boost countdown, surprise balloon) and pause/resume.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core_fixture.h"
 
 namespace kw::coretest {
@@ -8,6 +10,7 @@ namespace {
 
 TEST(CoreFrame, BackKeySendsTheGameToTheBackgroundThenThePauseSaves) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   w.gm->currentMoney = 321;
   w.rt->KeyDown("Escape");
@@ -23,6 +26,7 @@ TEST(CoreFrame, BackKeySendsTheGameToTheBackgroundThenThePauseSaves) {
 
 TEST(CoreFrame, BoostCountsDownOnlyWhileLeftAndEndsJustBelowZero) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   w.gm->currentBoostDuration = 1.0f;
   w.Play(0.75, 0.25);
@@ -37,6 +41,7 @@ TEST(CoreFrame, BoostCountsDownOnlyWhileLeftAndEndsJustBelowZero) {
 
 TEST(CoreBalloon, FirstRollAfterFifteenSeconds) {
   CoreWorld w;
+  w.gameScene = true;
   w.random.Push(10);
   w.Start();
   w.Play(15);
@@ -54,13 +59,16 @@ struct RollCase {
   float timerAfter;
   int balloons;
 };
+std::ostream& operator<<(std::ostream& o, const RollCase& c) { return o << c.what; }
+
 
 class CoreBalloonRoll : public ::testing::TestWithParam<RollCase> {};
 
 TEST_P(CoreBalloonRoll, OutcomeOfOneRoll) {
   const RollCase& c = GetParam();
   CoreWorld w;
-  w.options.adController = c.adController;
+  // The game scene has its ad controller; the small scene has none.
+  w.gameScene = c.adController;
   w.ads.SetReady(c.adReady);
   w.Start();
   w.gm->supriseChange = 75;  // as after an opened balloon
@@ -97,7 +105,7 @@ TEST(CoreBalloon, WithoutAdControllerTheRollRepeatsEveryFrame) {
 
 TEST(CoreBalloon, NoAdReadyTriesAgainTenSecondsLater) {
   CoreWorld w;
-  w.options.adController = true;
+  w.gameScene = true;
   w.Start();
   w.gm->currentSupriseTimer = 0;
   w.random.Push(80);
@@ -114,7 +122,8 @@ TEST(CoreBalloon, NoAdReadyTriesAgainTenSecondsLater) {
 
 // An automated potato farm with a one-second cycle, some recoin and a boost running.
 void SeedFarm(CoreWorld& w) {
-  w.balance[0].baseTimer = 1;
+  w.gameScene = true;
+  w.data.generators[0].baseTimer = 1;
   w.store->SetInt("g0", 5);
   w.store->SetInt("m0", 1);
   w.store->SetInt("recoin", 10000);
@@ -150,6 +159,7 @@ TEST(CoreResume, BackgroundIncomeCountsWholeSecondsAfterMoreThanOne) {
 
 TEST(CoreResume, PauseRemembersWhenItBegan) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   w.Play(7);
   w.rt->Pause(true);

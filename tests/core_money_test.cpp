@@ -1,6 +1,8 @@
 // Cycle income with the boost and recoin factors, the money label, and the level.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core_fixture.h"
 
 namespace kw::coretest {
@@ -14,12 +16,15 @@ struct IncomeCase {
   int recoin;
   const char* paid;
 };
+std::ostream& operator<<(std::ostream& o, const IncomeCase& c) { return o << c.what; }
+
 
 class CoreIncome : public ::testing::TestWithParam<IncomeCase> {};
 
 TEST_P(CoreIncome, PaysTheIncomeWithBoostAndRecoin) {
   const IncomeCase& c = GetParam();
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   scrGameManager& gm = *w.gm;
   gm.currentMoney = 1000;
@@ -52,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CoreMoney, IncomeDuringAResetIsDropped) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   w.gm->isGameReseting = true;
   w.gm->cumulatedRecoin = 5;
@@ -73,6 +79,7 @@ TEST(CoreMoney, MoneyLabelWithoutTheFormatterInstance) {
 
 TEST(CoreMoney, GlowFiresTheMoneyLabelsHighlight) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   UiAnimator* anim = w.gm->currentMoneyDisplayer->Node().Get<UiAnimator>();
   w.gm->MakeMoneyDisplayerGlow();
@@ -81,6 +88,7 @@ TEST(CoreMoney, GlowFiresTheMoneyLabelsHighlight) {
 
 TEST(CoreLevel, TwoLevelUpsFromAFreshGame) {
   CoreWorld w;
+  w.gameScene = true;
   w.Start();
   w.gm->LevelUP();
   w.gm->DisplayLevel();
@@ -97,6 +105,7 @@ TEST(CoreLevel, TwoLevelUpsFromAFreshGame) {
 
 TEST(CoreLevel, LevelBeyondThirtyTwoBits) {
   CoreWorld w;
+  w.gameScene = true;
   w.store->SetString("level", "99999999999");
   w.Start();
   w.gm->LevelUP();

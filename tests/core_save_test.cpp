@@ -1,6 +1,8 @@
 // The bulk save (pause, quit, autosave), the Tesla-coin load and the full reset.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "core_fixture.h"
@@ -13,6 +15,7 @@ using Values = std::map<std::string, PrefValue>;
 
 class CoreSave : public ::testing::Test {
  protected:
+  CoreSave() { w.gameScene = true; }
   CoreWorld w;
   const Values& Flushed() const { return w.memory.Flushed(); }
   template <class T>
@@ -76,12 +79,16 @@ struct CycleCase {
   int saved;
   bool runningAfterRestart;
 };
+std::ostream& operator<<(std::ostream& o, const CycleCase& c) { return o << c.left << " s left"; }
+
 
 class CoreSaveCycle : public ::testing::TestWithParam<CycleCase> {};
 
 TEST_P(CoreSaveCycle, RemainingCycleSurvivesARestartInWholeSeconds) {
   const CycleCase& c = GetParam();
   CoreWorld w;
+  w.gameScene = true;
+  w.data.generators[0].baseTimer = 20;
   w.store->SetInt("g0", 1);
   w.Start();
   w.rows[0]->isActive = true;
@@ -98,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Cycles, CoreSaveCycle,
                          ::testing::Values(CycleCase{12.9f, 12, true}, CycleCase{12.0f, 12, true},
                                            CycleCase{0.9f, 0, false}, CycleCase{0, 0, false}));
 
-TEST_F(CoreSave, TeslaCoinsAreLoadedAndShown) {
+TEST(CoreSaveSmallScene, TeslaCoinsAreLoadedAndShown) {
+  CoreWorld w;
   w.store->SetInt("teslaCoin", 7);
   w.Start();
   EXPECT_EQ(w.gm->teslaCoin, 7);
@@ -136,9 +144,9 @@ TEST_F(CoreSave, APauseSaveRestartsTheAutosaveCount) {
 
 TEST_F(CoreSave, ResetPanelOpensAndCloses) {
   w.Start();
-  w.gm->OpenResetPanel();
+  w.Press("resetButton");
   EXPECT_TRUE(w.gm->resetPanel->IsShown());
-  w.gm->CloseResetPanel();
+  w.Press("resetCancelButton");
   EXPECT_FALSE(w.gm->resetPanel->IsShown());
   EXPECT_EQ(w.os.quits, 0);
 }
@@ -174,7 +182,7 @@ TEST_F(CoreSave, ResetLeavesAFreshInstallWithTheTeslaCoins) {
   w.rows[0]->isActive = true;
   w.rows[0]->currentProgressTime = 6.5f;
 
-  w.gm->ResetGame();
+  w.Press("resetConfirmButton");
   EXPECT_EQ(w.os.quits, 1);
   const Values expected{{"lastQuit", std::string("2026-01-01 12:00:03")},
                         {"idleStoredMoney", std::string("0")},

@@ -1,6 +1,8 @@
 // Start-up: what the controller loads from the store, what it shows, and the loading screen.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "core_fixture.h"
 
 namespace kw::coretest {
@@ -8,6 +10,7 @@ namespace {
 
 class CoreStartup : public ::testing::Test {
  protected:
+  CoreStartup() { w.gameScene = true; }
   CoreWorld w;
 };
 
@@ -52,7 +55,7 @@ TEST_F(CoreStartup, SavedStateIsLoaded) {
   e.teslaCoin = 42;
   e.firstGeneratorBought = true;
   e.language = 2;
-  e.avatar = "avatar/2";
+  e.avatar = 2;
   e.sound = false;
   e.notification = false;
   ExpectLoaded(*w.gm, e);
@@ -73,12 +76,15 @@ struct BadText {
   const char* text;
   const char* warning;
 };
+std::ostream& operator<<(std::ostream& o, const BadText& c) { return o << c.key << " = \"" << c.text << "\""; }
+
 
 class CoreStartupBadText : public ::testing::TestWithParam<BadText> {};
 
 TEST_P(CoreStartupBadText, DefaultWarningAndStartUpGoesOn) {
   const BadText& p = GetParam();
   CoreWorld w;
+  w.gameScene = true;
   w.store->SetString(p.key, p.text);
   w.Start();
   EXPECT_TRUE(w.HasWarning(p.warning));
@@ -102,8 +108,8 @@ TEST_F(CoreStartup, AvatarPositionOutsideTheListShowsTheFreeOne) {
   w.store->SetInt("playerAvatar", 7);
   w.Start();
   EXPECT_TRUE(w.HasWarning("Stored \"playerAvatar\" is out of range; using 0"));
-  EXPECT_EQ(w.gm->playerAvatar->GetSprite(), "avatar/0");
-  EXPECT_EQ(w.gm->profileAvatar->GetSprite(), "avatar/0");
+  EXPECT_EQ(w.gm->playerAvatar->GetSprite(), w.gm->avatarList[0].avatar);
+  EXPECT_EQ(w.gm->profileAvatar->GetSprite(), w.gm->avatarList[0].avatar);
 }
 
 TEST_F(CoreStartup, LoadingScreenClosesTwoSecondsAfterStartUp) {
@@ -118,13 +124,15 @@ TEST_F(CoreStartup, LoadingScreenClosesTwoSecondsAfterStartUp) {
   EXPECT_EQ(w.log.Count("Loading done"), 1);
 }
 
-TEST_F(CoreStartup, EveryTeslaCoinGateIsGatheredShownOrHidden) {
+TEST(CoreStartupSmallScene, EveryTeslaCoinGateIsGatheredShownOrHidden) {
+  CoreWorld w;
   w.Start();
   EXPECT_EQ(w.gm->tcControlList, w.gates);
   ASSERT_FALSE(w.gates.back()->Node().IsShownInHierarchy());
 }
 
-TEST_F(CoreStartup, OneControllerSurvivesALaterSceneWithAnotherCopy) {
+TEST(CoreStartupSmallScene, OneControllerSurvivesALaterSceneWithAnotherCopy) {
+  CoreWorld w;
   w.Start();
   w.Play(2.5);  // the loading screen's delayed call is done
   scrGameManager* first = w.gm;

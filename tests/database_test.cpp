@@ -1,6 +1,8 @@
 // The database's start-up loads and its lookups.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 
 #include "core_fixture.h"
@@ -78,6 +80,8 @@ struct CountCase {
   int add;
   int expected0;
 };
+std::ostream& operator<<(std::ostream& o, const CountCase& c) { return o << c.what; }
+
 
 class DatabaseCount : public ::testing::TestWithParam<CountCase> {};
 
