@@ -47,8 +47,9 @@ TEST(GeneratorMilestonesTest, TheStartUpReplaysWhatTheCountReached) {
     EXPECT_FLOAT_EQ(g.maxProgressTime, 60.0f);
     EXPECT_FLOAT_EQ(g.genEvolveProgressBar->Fill(), c.bar);
     EXPECT_EQ(g.genEvolveStar->GetSprite(), c.star);
-    // The price label carries the raised factors.
+    // The labels carry the raised factors.
     EXPECT_EQ(g.genPriceText->Text(), CurrentyConvert::FormatBigInt(g.CalculateMultipleBuyPrice(1)));
+    EXPECT_EQ(g.genTickValueText->Text(), CurrentyConvert::FormatBigInt(g.DisplayedIncome()));
   }
 }
 

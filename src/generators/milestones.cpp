@@ -38,14 +38,13 @@ constexpr std::int32_t kFullBarFrom = 8;
 }  // namespace
 
 void scrGeneratorItem::HandleEvolotion() {
+  bool applied = false;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(kMileStones.size()); ++i) {
     const MileStoneStep& m = kMileStones[i];
     if (currentGenCount < m.units) break;
     if (mileStone != i) continue;
-    if (m.timeFactor != 0) {
-      currentmaxProgressTime *= m.timeFactor;
-      DisplayStuff();
-    }
+    applied = true;
+    if (m.timeFactor != 0) currentmaxProgressTime *= m.timeFactor;
     if (m.bandStart >= 0) {
       preEvolveVal = m.bandStart;
       nextEvolveVal = m.bandEnd;
@@ -54,6 +53,9 @@ void scrGeneratorItem::HandleEvolotion() {
     genBuyHandicap = genutil::SaturatingAdd(genBuyHandicap, m.handicap);
     mileStone = i + 1;
   }
+  // Once the whole step is in: refreshed between the factors, the income label would keep the
+  // income before the last raise, and at start-up nothing else redraws it.
+  if (applied) DisplayStuff();
   HandleBuyButton();
 }
 
