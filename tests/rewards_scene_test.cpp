@@ -58,6 +58,30 @@ struct Game {
   std::unique_ptr<Runtime> rt;
 };
 
+TEST(RewardsScene, AnOwnedAvatarIsNeverSoldAgain) {
+  MemoryPrefStore store;
+  store.SetInt("teslaCoin", 100);
+  ScriptedAdService ads;
+  {
+    Game g(store, ads);
+    g.Press("avatarBuy1");
+    const int left = g.gm().teslaCoin;
+    ASSERT_TRUE(g.gm().avatarList[1].isOwned);
+    // A later balance change refreshes every gate; the sold avatar's button stays off.
+    g.gm().SpendTeslaCoin(1);
+    EXPECT_FALSE(g.Button("avatarBuy1").Interactable());
+    g.Press("avatarBuy1");
+    EXPECT_EQ(g.gm().teslaCoin, left - 1);
+    EXPECT_TRUE(g.log.Contains("1 is already owned"));
+    g.rt->Quit();
+  }
+  Game again(store, ads);
+  again.gm().DisplayTeslaCoin();
+  EXPECT_FALSE(again.Button("avatarBuy1").Interactable());
+  again.Press("avatarBuy1");
+  EXPECT_EQ(again.gm().teslaCoin, store.GetInt("teslaCoin", -1));
+}
+
 TEST(RewardsScene, ABoughtChestHandsOutItsUnitsAndIsClaimed) {
   MemoryPrefStore store;
   store.SetInt("teslaCoin", 3);  // the small chest's price

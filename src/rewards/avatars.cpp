@@ -2,6 +2,7 @@
 
 #include "core/scrGameManager.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "rewards/scrTcControl.h"
 
 namespace kw {
 
@@ -17,7 +18,11 @@ UiImage* PriceIcon(const ProfilAvatar& a) {
 
 // The shop and profile buttons of an owned avatar; the shop button no longer sells it.
 void ShowOwned(ProfilAvatar& a, const std::string& boughtText) {
-  if (a.shopButton) a.shopButton->SetInteractable(false);
+  if (a.shopButton) {
+    // Its price gate would enable the button again at the next balance change.
+    if (auto* gate = a.shopButton->Node().Get<scrTcControl>()) gate->sold = true;
+    a.shopButton->SetInteractable(false);
+  }
   if (UiText* label = PriceLabel(a)) label->SetText(boughtText);
   if (UiImage* icon = PriceIcon(a)) icon->Node().Hide();
   if (a.profilButton)
@@ -28,6 +33,11 @@ void ShowOwned(ProfilAvatar& a, const std::string& boughtText) {
 
 void scrGameManager::BuyAvatar(int index) {
   if (index < 0 || index >= static_cast<int>(avatarList.size())) return;
+  // An avatar is bought once; a second purchase would take the coins for nothing.
+  if (avatarList[index].isOwned) {
+    Logger().Info(std::to_string(index) + " is already owned");
+    return;
+  }
   int price = avatarList[index].price;
   if (teslaCoin < price) {
     Logger().Info(std::to_string(index) + " is expensive");

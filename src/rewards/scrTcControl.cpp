@@ -7,7 +7,7 @@ namespace kw {
 void scrTcControl::HandleSelf() {
   scrGameManager* gm = scrGameManager::Instance();
   if (!gm) return;
-  if (auto* button = Node().Get<UiButton>()) button->SetInteractable(gm->isTcEnough(tc));
+  if (auto* button = Node().Get<UiButton>()) button->SetInteractable(!sold && gm->isTcEnough(tc));
 }
 
 void scrTcControl::OnShown() {

@@ -9,6 +9,8 @@ namespace kw {
 class scrTcControl : public Component {
  public:
   std::int32_t tc = 0;
+  // Set once what the button sells is owned: the button then stays not pressable.
+  bool sold = false;
   void HandleSelf();
   void OnShown() override;
 };
