@@ -7,6 +7,8 @@ endif()
 set(KW_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 target_compile_options(kw_game PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
 
+find_package(SQLite3 REQUIRED)
+
 file(GLOB KW_FUZZ_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/fuzz/*_fuzz.cpp")
 foreach(src ${KW_FUZZ_SOURCES})
   get_filename_component(name "${src}" NAME_WE)
@@ -16,3 +18,7 @@ foreach(src ${KW_FUZZ_SOURCES})
   target_link_options(${name} PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE kw_game kw_warnings)
 endforeach()
+
+# Start-up and play are judged by the soak's invariants, which come with the native store.
+target_sources(store_startup_fuzz PRIVATE "${KW_ROOT}/apps/cli/soak.cpp" "${KW_ROOT}/src/platform/sqlite_pref_store.cpp")
+target_link_libraries(store_startup_fuzz PRIVATE SQLite::SQLite3)
