@@ -1,7 +1,7 @@
 #include "core/save_transfer.h"
 
 #include <array>
-#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -117,7 +117,8 @@ std::vector<std::uint8_t> Encode(const std::map<std::string, PrefValue>& entries
     } else if (auto* f = std::get_if<float>(&value)) {
       out.push_back(kTagFloat);
       PutBytes(out, key);
-      const auto bits = std::bit_cast<std::uint32_t>(*f);
+      std::uint32_t bits;  // the web's libc++ has no std::bit_cast
+      std::memcpy(&bits, &*f, sizeof bits);
       for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(bits >> (8 * k)));
     } else {
       out.push_back(kTagText);
@@ -146,7 +147,9 @@ std::optional<std::map<std::string, PrefValue>> Decode(const std::vector<std::ui
     } else if (*tag == kTagFloat) {
       auto bits = r.Fixed32();
       if (!bits) return std::nullopt;
-      value = std::bit_cast<float>(*bits);
+      float f;
+      std::memcpy(&f, &*bits, sizeof f);
+      value = f;
     } else if (*tag == kTagText) {
       auto text = r.Bytes();
       if (!text) return std::nullopt;
