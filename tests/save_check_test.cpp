@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "core/save_check.h"
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
+#include "scene_fixture.h"
 
 namespace kw {
 namespace {
@@ -215,6 +218,47 @@ TEST(SaveCheck, KeyKindsFollowTheSavedStateTable) {
       {"Money", std::nullopt},         {"moneyX", std::nullopt},             {"", std::nullopt},
   };
   for (const Row& r : rows) EXPECT_EQ(SavedKeyKind(r.key), r.kind) << r.key;
+}
+
+// A save damaged all over still starts the game: each bad key is repaired once and named in
+// the log, the loading screen goes away, and play goes on.
+TEST(SaveCheck, ADamagedSaveStillStartsTheGameAndPlayGoesOn) {
+  scenetest::SceneRuntime game(kGameScene);
+  PrefStore& s = game.store;
+  s.SetString("money", "lots");
+  s.SetString("level", "-3");
+  s.SetString("idleStoredMoney", "12x");
+  s.SetString("lastQuit", "last Tuesday");
+  s.SetFloat("boostDuration", 1e9f);
+  s.SetFloat("cumulatedRecoin", kNaN);
+  s.SetInt("g0", -4);
+  s.SetInt("g1", 3);
+  s.SetInt("language", 9);
+  s.SetInt("playerAvatar", 50);
+  s.SetInt("tutarial", 1);
+  game.Run(3);
+
+  const std::vector<std::string> repaired{"money",      "level", "idleStoredMoney", "lastQuit", "boostDuration",
+                                          "cumulatedRecoin", "g0", "language",        "playerAvatar"};
+  for (const std::string& key : repaired) {
+    int lines = 0;
+    for (const LogLine& l : game.log.Lines())
+      lines += l.level == LogLevel::Warning && l.text.rfind("Stored \"" + key + "\" ", 0) == 0;
+    EXPECT_EQ(lines, 1) << key;
+  }
+  scrGameManager& gm = *scrGameManager::Instance();
+  EXPECT_FALSE(game.Visible("loadingScreen"));
+  EXPECT_EQ(gm.currentMoney, 50);
+  EXPECT_EQ(game.Handle<UiText>("levelDisplayer").Text(), "Lvl 1");
+  EXPECT_EQ(gm.gens[0]->currentGenCount, 0);
+  EXPECT_EQ(gm.gens[1]->currentGenCount, 3);
+  EXPECT_EQ(gm.languageId, 0);
+  EXPECT_TRUE(std::isfinite(gm.cumulatedRecoin));
+  EXPECT_LE(gm.currentBoostDuration, 28800);
+
+  game.Press("gen0/buyButton");
+  EXPECT_EQ(gm.gens[0]->currentGenCount, 1);
+  EXPECT_EQ(s.GetInt("g0", -1), 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -240,6 +241,37 @@ TEST(SaveStore, AKillInsideALongFlushLeavesThePreviousFlushExactly) {
     EXPECT_TRUE(reopened.KeptAside().empty());
     EXPECT_EQ(reopened.All(), previous);
   }
+}
+
+// The driver on a save that is not a database: it plays on a new file, and the old one is kept.
+TEST(SaveStore, TheDriverPlaysOnAfterAnUnreadableSave) {
+  TempDir d("driver");
+  const std::string path = d.File("save.db");
+  const std::string junk = "this was never a database " + std::string(3000, '?');
+  WriteAll(path, junk);
+  const std::string script = d.File("play.script");
+  std::ofstream(script) << "tap lang0\ntap skipButton\nadvance 1\ntap gen0/buyButton\npause\nstore g0\nstore money\n";
+  const std::string cmd = std::string(KW_KILOWATT_BIN) + " run " + script + " --store " + path + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[256];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  ASSERT_EQ(pclose(p), 0) << out;
+  // One potato farm bought out of the 50 of a new game.
+  std::istringstream lines(out);
+  std::string g0, money;
+  std::getline(lines, g0);
+  std::getline(lines, money);
+  EXPECT_EQ(g0, "1") << out;
+  EXPECT_LT(std::stoi(money), 50) << out;
+
+  const auto backups = Backups(d, "save.db");
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_TRUE(ReadAll(backups[0].string()) == junk);
+  SqlitePrefStore reopened(path);
+  EXPECT_TRUE(reopened.KeptAside().empty());
+  EXPECT_EQ(reopened.GetInt("g0", 0), 1);
 }
 
 }  // namespace
