@@ -129,3 +129,28 @@ test('a failed sign-in is logged and the screens say so', async (ctx) => {
   assert.match(await board.locator('.note').textContent(), /not signed in/);
   assert.equal(await board.locator('.board li').count(), 0);
 });
+
+test('the local records: best distinct levels first, achievements complete once at 1000 steps', async () => {
+  const { createBook, STEPS } = require('../services.js');
+  const book = createBook(null);
+  for (const level of ['3', '12', '3', '7', '100000000000000000001']) assert.equal(book.postScore(level, 'd' + level), true);
+  assert.equal(book.postScore('not a number', 'd'), false);
+  assert.deepEqual(book.state.board.map((e) => e.score), ['100000000000000000001', '12', '7', '3']);
+  assert.equal(book.state.board[3].date, 'd3', 'a level keeps the date it was first reached');
+  for (let i = 4; i < 20; i++) book.postScore(String(1000 + i), 'x');
+  assert.equal(book.state.board.length, 10);
+
+  assert.equal(book.increment('a', 999, 'first'), false);
+  assert.equal(book.increment('a', 5, 'done'), true);
+  assert.equal(book.increment('a', 5, 'again'), false);
+  assert.deepEqual(book.state.ach.a, { steps: STEPS, done: 'done' });
+  assert.equal(book.increment('b', -50, 'x'), false);
+  assert.equal(book.state.ach.b.steps, 0);
+  assert.equal(book.progress('c', 100, 'full'), true);
+  assert.equal(book.state.ach.c.done, 'full');
+
+  // Records read back from storage are checked, not trusted.
+  const again = createBook({ board: [{ score: '5', date: 'x' }, { score: 'bad', date: 'y' }, null], ach: { a: { steps: 5000 }, b: 'no' } });
+  assert.deepEqual(again.state.board, [{ score: '5', date: 'x' }]);
+  assert.deepEqual(again.state.ach, { a: { steps: STEPS, done: null } });
+});
