@@ -109,19 +109,29 @@ TEST(Localization, ATranslatorWithoutALabelLogsAndIsSkipped) {
   EXPECT_EQ(s.log.Count("myText is missing on GetText. So return!!!"), 1);
 }
 
-TEST(Localization, WithoutAControllerTranslatorsWarnAndKeepTheirText) {
+TEST(Localization, WithoutAControllerTranslatorsUseTheTableThatGatheredThem) {
+  // The tutorial scene has no controller; its labels still follow its own table.
   GameScene s({.controller = false});
   s.log.Clear();
   s.lang->ChangeLanguage(1);
-  EXPECT_EQ(s.title->Text(), "scene title");
-  int warnings = 0;
-  for (const LogLine& l : s.log.Lines())
-    if (l.text == "game manager is not exist yet") {
-      EXPECT_EQ(l.level, LogLevel::Warning);
-      ++warnings;
-    }
-  EXPECT_EQ(warnings, 2);  // the label-less translator logs its own line instead
+  const int id = s.title->Node().Get<scrTranslator>()->id;
+  EXPECT_EQ(s.title->Text(), s.lang->GetTranslation(id, 1));
+  EXPECT_NE(s.title->Text(), "scene title");
+  EXPECT_EQ(s.log.Count("game manager is not exist yet"), 0);
   EXPECT_EQ(s.log.Count("myText is missing on GetText. So return!!!"), 1);
+}
+
+TEST(Localization, ATranslatorNoTableGatheredWarnsWithoutAController) {
+  GameScene s({.controller = false});
+  UiNode& late = s.rt->Tree().Root().AddChild("late");
+  auto& text = late.Add<UiText>("as built");
+  auto& t = late.Add<scrTranslator>();
+  s.rt->CreatePending();
+  s.log.Clear();
+  t.GetText();
+  EXPECT_EQ(text.Text(), "as built");
+  ASSERT_EQ(s.log.Count("game manager is not exist yet"), 1);
+  EXPECT_EQ(s.log.Lines()[0].level, LogLevel::Warning);
 }
 
 TEST(Localization, DisplayTextShowsTheGivenTextWithoutALookup) {

@@ -68,11 +68,15 @@ void scrTranslator::GetText() {
     return;
   }
   scrGameManager* gm = scrGameManager::Instance();
-  if (!gm) {
-    Logger().Warning("game manager is not exist yet");
+  const scrLanguageDatabase* table = gm ? gm->languageDatabase : nullptr;
+  // A scene without the controller (the tutorial) still has the table that gathered this
+  // label; without it the tutorial's labels would stay in the scene's language.
+  if (!gm && !gatheredBy_.empty()) table = gatheredBy_.back();
+  if (!table) {
+    if (!gm) Logger().Warning("game manager is not exist yet");
     return;
   }
-  if (gm->languageDatabase) label->SetText(gm->languageDatabase->GetTranslation(id));
+  label->SetText(table->GetTranslation(id));
 }
 
 void scrTranslator::DisplayText(const std::string& text) {
