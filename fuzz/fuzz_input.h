@@ -86,17 +86,6 @@ inline std::map<std::string, PrefValue> ReadEntries(Input& in) {
   return out;
 }
 
-inline void Fill(PrefStore& store, const std::map<std::string, PrefValue>& entries) {
-  for (const auto& [key, value] : entries) {
-    if (auto* i = std::get_if<std::int32_t>(&value))
-      store.SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      store.SetFloat(key, *f);
-    else
-      store.SetString(key, std::get<std::string>(value));
-  }
-}
-
 // Stops the run with a message libFuzzer keeps next to the input that caused it.
 [[noreturn]] inline void Fail(const std::string& what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());

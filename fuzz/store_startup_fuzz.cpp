@@ -38,23 +38,16 @@ std::string Joined(const std::vector<std::string>& lines) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
   MemoryPrefStore store;
-  fuzz::Fill(store, fuzz::ReadEntries(in));
+  WriteValues(store, fuzz::ReadEntries(in));
   ManualClock clock({2026, 3, 1, 12, 0, 0});
   CapturingLog log;
   SeededRandomSource random(11);
   ScriptedAdService ads;
   ScriptedGameServices services;
   NoOs os;
-  HostEnv env;
-  env.store = &store;
-  env.clock = &clock;
-  env.log = &log;
-  env.random = &random;
-  env.ads = &ads;
-  env.services = &services;
-  env.os = &os;
   {
-    Runtime rt(env, [](Runtime& r, int index) { BuildScene(r, index); });
+    Runtime rt(HostEnv{&store, &clock, &log, &random, &ads, &services, &os},
+               [](Runtime& r, int index) { BuildScene(r, index); });
     // As the front ends start: the tutorial scene, which hands over when it was done before
     // and is skipped otherwise.
     rt.LoadScene(kTutorialScene);
@@ -80,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       // Keys the game never reads stay as they were and are no business of the checks.
       MemoryPrefStore own;
       for (const auto& [key, value] : store.All())
-        if (SavedKeyKind(key) && !UnreadableValue(key, value)) fuzz::Fill(own, {{key, value}});
+        if (SavedKeyKind(key) && !UnreadableValue(key, value)) WriteValues(own, {{key, value}});
       const auto breaks = soak::InvariantBreaks(*gm, own);
       if (!breaks.empty()) fuzz::Fail("after five seconds of play:" + Joined(breaks));
     }

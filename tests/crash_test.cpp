@@ -19,14 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "platform/sqlite_pref_store.h"
+#include "save_fixture.h"
 
 namespace kw {
 namespace {
 
-namespace fs = std::filesystem;
 using Values = std::map<std::string, PrefValue>;
 
 std::string Unhex(const std::string& hex) {
@@ -65,22 +63,6 @@ std::vector<Values> ReadTrace(const std::string& path) {
   std::string line;
   while (std::getline(in, line)) out.push_back(ParseTraceLine(line));
   return out;
-}
-
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-          return 0;
-        },
-        &result, nullptr);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 std::string Describe(const Values& v) {
@@ -144,12 +126,10 @@ Round PlayAndKill(const std::string& scriptPath, const std::string& store, const
 }
 
 TEST(Crash, KilledAtRandomMomentsTheSaveHoldsTheLastFlushedState) {
-  const fs::path dir = fs::temp_directory_path() / ("kw_crash_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string store = (dir / "save.db").string();
-  const std::string trace = (dir / "flushes.trace").string();
-  const std::string script = (dir / "play.script").string();
+  const savetest::TempDir dir("crash");
+  const std::string store = dir.File("save.db");
+  const std::string trace = dir.File("flushes.trace");
+  const std::string script = dir.File("play.script");
   std::ofstream(script) << Script();
 
   constexpr int kKills = 40;
@@ -164,7 +144,7 @@ TEST(Crash, KilledAtRandomMomentsTheSaveHoldsTheLastFlushedState) {
     const std::vector<Values> flushed = ReadTrace(trace);
     flushes += static_cast<int>(flushed.size());
 
-    ASSERT_EQ(IntegrityCheck(store), "ok");
+    ASSERT_EQ(savetest::IntegrityCheck(store), "ok");
     SqlitePrefStore reopened(store);
     ASSERT_TRUE(reopened.ok()) << reopened.error();
     ASSERT_TRUE(reopened.KeptAside().empty()) << reopened.Notice();
@@ -184,7 +164,6 @@ TEST(Crash, KilledAtRandomMomentsTheSaveHoldsTheLastFlushedState) {
   EXPECT_FALSE(before.empty());
   std::cout << "[ crash    ] " << kKills << " kills survived; " << flushes << " flushes traced, " << midFlushKills
             << " kills inside a flush\n";
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/save_check.h"
+#include "core/save_transfer.h"
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
 #include "platform/log.h"
@@ -19,15 +20,6 @@ namespace kw {
 namespace {
 
 constexpr int kGens = 9, kManagers = 9, kUpgrades = 12, kAvatars = 4;
-
-void Put(PrefStore& s, const std::string& key, const PrefValue& v) {
-  if (auto* i = std::get_if<std::int32_t>(&v))
-    s.SetInt(key, *i);
-  else if (auto* f = std::get_if<float>(&v))
-    s.SetFloat(key, *f);
-  else
-    s.SetString(key, std::get<std::string>(v));
-}
 
 void Check(PrefStore& s, Log& log) { CheckSavedState(s, log, kGens, kManagers, kUpgrades, kAvatars); }
 
@@ -91,7 +83,7 @@ TEST(SaveCheck, EachBadValueGetsItsDefaultOrClampWithOneWarning) {
   for (const BadCase& c : BadCases()) {
     SCOPED_TRACE(c.warning);
     MemoryPrefStore s;
-    Put(s, c.key, c.stored);
+    WriteValues(s, {{c.key, c.stored}});
     s.SetInt("g1", 4);  // a neighbour that must not move
     CapturingLog log;
     Check(s, log);

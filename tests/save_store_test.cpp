@@ -19,34 +19,19 @@
 
 #include <sqlite3.h>
 
+#include "core/save_transfer.h"
 #include "platform/sqlite_pref_store.h"
+#include "save_fixture.h"
 
 namespace kw {
 namespace {
 
 namespace fs = std::filesystem;
 using Values = std::map<std::string, PrefValue>;
-
-// A folder of its own for one test, removed afterwards.
-struct TempDir {
-  fs::path dir;
-  explicit TempDir(const std::string& tag)
-      : dir(fs::temp_directory_path() / ("kw_save_store_" + tag + "_" + std::to_string(::getpid()))) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  ~TempDir() { fs::remove_all(dir); }
-  std::string File(const std::string& name) const { return (dir / name).string(); }
-};
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using savetest::IntegrityCheck;
+using savetest::ReadAll;
+using savetest::TempDir;
+using savetest::WriteAll;
 
 // Builds a real save file with enough rows to span several pages.
 void WriteSave(const std::string& path, int rows) {
@@ -64,22 +49,6 @@ void RawSql(const std::string& path, const char* sql) {
   EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
   sqlite3_free(msg);
   sqlite3_close(db);
-}
-
-std::string IntegrityCheck(const std::string& path) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
-    sqlite3_exec(
-        db, "PRAGMA integrity_check",
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-          return 0;
-        },
-        &result, nullptr);
-  }
-  sqlite3_close(db);
-  return result;
 }
 
 std::vector<fs::path> Backups(const TempDir& d, const std::string& name) {
@@ -199,11 +168,7 @@ TEST(SaveStore, AKillInsideALongFlushLeavesThePreviousFlushExactly) {
         if (write(toParent[1], &c, 1) != 1) _exit(3);
       };
       SqlitePrefStore s(path);
-      for (const auto& [k, v] : previous) {
-        if (auto* i = std::get_if<std::int32_t>(&v)) s.SetInt(k, *i);
-        else if (auto* f = std::get_if<float>(&v)) s.SetFloat(k, *f);
-        else s.SetString(k, std::get<std::string>(v));
-      }
+      WriteValues(s, previous);
       if (!s.Flush()) _exit(2);
       say('A');
       s.SetString("money", "999999999");

@@ -2,16 +2,15 @@
 // short, damaged or doctored, and into a store that refuses the write.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <cctype>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/save_transfer.h"
 #include "platform/pref_store.h"
 #include "platform/sqlite_pref_store.h"
+#include "save_fixture.h"
 
 namespace kw {
 namespace {
@@ -46,20 +45,9 @@ const Values& FullSave() {
   return v;
 }
 
-void Fill(PrefStore& s, const Values& v) {
-  for (const auto& [key, value] : v) {
-    if (auto* i = std::get_if<std::int32_t>(&value))
-      s.SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      s.SetFloat(key, *f);
-    else
-      s.SetString(key, std::get<std::string>(value));
-  }
-}
-
 std::string FullText() {
   MemoryPrefStore s;
-  Fill(s, FullSave());
+  WriteValues(s, FullSave());
   return ExportSave(s);
 }
 
@@ -105,7 +93,7 @@ TEST(SaveTransfer, TextUsesOnlyCharactersChatAppsLeaveAlone) {
 
 TEST(SaveTransfer, ExportLeavesOutWhatTheGameCouldNotReadBack) {
   MemoryPrefStore s;
-  Fill(s, FullSave());
+  WriteValues(s, FullSave());
   s.SetString("custom", "x");
   s.SetInt("avatar0", 1);
   s.SetString("level", "twelve");
@@ -271,12 +259,8 @@ TEST(SaveTransfer, AStoreThatRefusesTheWriteKeepsWhatItHad) {
 }
 
 TEST(SaveTransfer, AnImportIsOnDiskWhenItReturns) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("kw_save_transfer_" + std::to_string(::getpid()) + ".db")).string();
-  auto cleanup = [&] {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-  };
-  cleanup();
+  const savetest::TempDir dir("transfer");
+  const std::string path = dir.File("save.db");
   {
     SqlitePrefStore s(path);
     ASSERT_TRUE(s.ok()) << s.error();
@@ -288,7 +272,6 @@ TEST(SaveTransfer, AnImportIsOnDiskWhenItReturns) {
   }
   SqlitePrefStore reopened(path);
   EXPECT_EQ(reopened.All(), FullSave());
-  cleanup();
 }
 
 }  // namespace

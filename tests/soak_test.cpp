@@ -3,19 +3,12 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
+#include <functional>
 #include <sstream>
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/pref_store.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
-#include "platform/scripted_services.h"
-#include "scenes/scenes.h"
+#include "scene_fixture.h"
 #include "soak.h"
 
 namespace kw {
@@ -40,46 +33,16 @@ TEST(Soak, ADayOfPlayKeepsEveryInvariant) {
   }
 }
 
-struct NoOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-};
-
-// The game scene a few seconds in, to break on purpose.
-struct Game {
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  SeededRandomSource random{5};
-  ScriptedAdService ads;
-  ScriptedGameServices services;
-  NoOs os;
-  std::unique_ptr<Runtime> rt;
-  Game() {
-    store.SetInt("tutarial", 1);
-    HostEnv env;
-    env.store = &store;
-    env.clock = &clock;
-    env.log = &log;
-    env.random = &random;
-    env.ads = &ads;
-    env.services = &services;
-    env.os = &os;
-    rt = std::make_unique<Runtime>(env, [](Runtime& r, int i) { BuildScene(r, i); });
-    rt->LoadScene(kGameScene);
-    for (int i = 0; i < 180; ++i) {
-      clock.Advance(1.0 / 60);
-      rt->Tick(1.0 / 60);
-    }
-  }
-  scrGameManager& gm() { return *scrGameManager::Instance(); }
+// The game scene a few seconds in.
+struct Game : scenetest::SceneRuntime {
+  Game() : SceneRuntime(kGameScene) { Run(3); }
+  scrGameManager& gm() const { return *scrGameManager::Instance(); }
 };
 
 TEST(Soak, TheCheckerSeesEachKindOfBreak) {
   {
     // One game at a time: the controller is a single instance.
-    Game intact;
+    const Game intact;
     ASSERT_TRUE(soak::InvariantBreaks(intact.gm(), intact.store).empty());
   }
 

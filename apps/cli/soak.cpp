@@ -80,17 +80,6 @@ class SoakLog : public Log {
   std::map<std::string, int> lines;
 };
 
-void Fill(PrefStore& store, const std::map<std::string, PrefValue>& values) {
-  for (const auto& [key, value] : values) {
-    if (auto* i = std::get_if<std::int32_t>(&value))
-      store.SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      store.SetFloat(key, *f);
-    else
-      store.SetString(key, std::get<std::string>(value));
-  }
-}
-
 UiButton* ButtonNamed(Runtime& rt, const std::string& name) {
   UiNode* n = rt.Tree().Find(name);
   return n ? n->Get<UiButton>() : nullptr;
@@ -178,7 +167,7 @@ class Soak {
   void KillStore() {
     if (o_.storePath.empty()) {
       auto survivor = std::make_unique<MemoryPrefStore>();
-      Fill(*survivor, static_cast<MemoryPrefStore&>(*store_).Flushed());
+      WriteValues(*survivor, static_cast<MemoryPrefStore&>(*store_).Flushed());
       survivor->Flush();
       store_ = std::move(survivor);
     } else {
@@ -191,15 +180,8 @@ class Soak {
   void Start() {
     clock_.RestartRealTime();
     os_ = SoakOs{};
-    HostEnv env;
-    env.store = store_.get();
-    env.clock = &clock_;
-    env.log = &log_;
-    env.random = &random_;
-    env.ads = &ads_;
-    env.services = &services_;
-    env.os = &os_;
-    rt_ = std::make_unique<Runtime>(env, [](Runtime& rt, int index) { BuildScene(rt, index); });
+    rt_ = std::make_unique<Runtime>(HostEnv{store_.get(), &clock_, &log_, &random_, &ads_, &services_, &os_},
+                                    [](Runtime& rt, int index) { BuildScene(rt, index); });
     rt_->LoadScene(kTutorialScene);
     // Through the tutorial as a hurried player goes: a language, then skip.
     for (int i = 0; i < 10 && rt_->SceneIndex() != kGameScene; ++i) {
@@ -439,7 +421,7 @@ std::vector<std::string> InvariantBreaks(const scrGameManager& gm, const PrefSto
 
   // Every stored value is one the start-up check accepts as it is.
   MemoryPrefStore copy;
-  Fill(copy, store.All());
+  WriteValues(copy, store.All());
   CapturingLog check;
   CheckSavedState(copy, check, static_cast<int>(gm.gens.size()),
                   gm.dataBase ? static_cast<int>(gm.dataBase->playerManagers.size()) : 0,

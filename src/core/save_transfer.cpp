@@ -266,21 +266,23 @@ bool ValidEntry(const std::string& key, const PrefValue& value) {
   return SavedKeyKind(key) && !UnreadableValue(key, value);
 }
 
-void Put(PrefStore& store, const std::string& key, const PrefValue& value) {
-  if (auto* i = std::get_if<std::int32_t>(&value))
-    store.SetInt(key, *i);
-  else if (auto* f = std::get_if<float>(&value))
-    store.SetFloat(key, *f);
-  else
-    store.SetString(key, std::get<std::string>(value));
-}
-
 void Replace(PrefStore& store, const std::map<std::string, PrefValue>& entries) {
   store.DeleteAll();
-  for (const auto& [key, value] : entries) Put(store, key, value);
+  WriteValues(store, entries);
 }
 
 }  // namespace
+
+void WriteValues(PrefStore& store, const std::map<std::string, PrefValue>& values) {
+  for (const auto& [key, value] : values) {
+    if (auto* i = std::get_if<std::int32_t>(&value))
+      store.SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value))
+      store.SetFloat(key, *f);
+    else
+      store.SetString(key, std::get<std::string>(value));
+  }
+}
 
 std::string ExportSave(const PrefStore& store) {
   std::map<std::string, PrefValue> entries;

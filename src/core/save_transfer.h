@@ -29,6 +29,9 @@ struct ImportResult {
 // Reads a save text without touching any store; on success `out` holds its keys.
 ImportResult DecodeSave(std::string_view text, std::map<std::string, PrefValue>& out);
 
+// Writes each value with its own kind; no flush.
+void WriteValues(PrefStore& store, const std::map<std::string, PrefValue>& values);
+
 // Replaces the store's whole contents with the save and flushes. On any failure (bad text,
 // or a store that refuses the write) the store is left exactly as it was.
 ImportResult ImportSave(std::string_view text, PrefStore& into);
