@@ -113,7 +113,8 @@ TEST(GameDataErrors, EachBadFileGivesOneErrorNamingTheFileAndTheField) {
       {"negative chest price", "balance", [](json& j) { j["chests"][1]["price"] = -1; },
        b + "chests[1].price: expected a non-negative integer"},
       {"a table short", "languages", [](json& j) { j["languages"][1]["text"].erase(100); },
-       l + "languages[1].text: expected 101 texts, one per key, found 100"},
+       l + "languages[1].text: expected " + std::to_string(Shipped("languages.json")["keys"].size()) +
+           " texts, one per key, found " + std::to_string(Shipped("languages.json")["keys"].size() - 1)},
       {"empty translation", "languages", [](json& j) { j["languages"][2]["text"][5] = ""; },
        l + "languages[2].text[5]: expected a non-empty string"},
       {"tables out of order", "languages", [](json& j) { j["languages"][1]["language"] = "German"; },
@@ -124,8 +125,9 @@ TEST(GameDataErrors, EachBadFileGivesOneErrorNamingTheFileAndTheField) {
        l + "keys[5]: \"" + Shipped("languages.json")["keys"][2].get<std::string>() + "\" is already text 2"},
       {"no text 100", "languages",
        [](json& j) {
-         j["keys"].erase(100);
-         for (auto& t : j["languages"]) t["text"].erase(100);
+         // Texts appended after id 100 go too, so that exactly ids 0 to 99 are left.
+         j["keys"].erase(j["keys"].begin() + 100, j["keys"].end());
+         for (auto& t : j["languages"]) t["text"].erase(t["text"].begin() + 100, t["text"].end());
        },
        l + "keys: expected at least 101 texts (the game uses ids 98 and 100), found 100"},
   };

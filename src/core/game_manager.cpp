@@ -5,6 +5,7 @@
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrTcControl.h"
 #include "services/scrLeaderboard.h"
@@ -148,7 +149,10 @@ void scrGameManager::OnPause(bool paused) {
   totalTimeInBackground = now - pauseBeginTime;
   if (totalTimeInBackground > 1.0f) {
     const int seconds = static_cast<int>(totalTimeInBackground);
-    for (scrGeneratorItem* row : gens) currentMoney += row->GetIdleIncome(seconds);
+    BigInt earned = 0;
+    for (scrGeneratorItem* row : gens) earned += row->GetIdleIncome(seconds);
+    currentMoney += earned;
+    if (statistics) statistics->MoneyEarned(earned);
     DisplayCurrentMoney();
   }
   totalTimeInBackground = 0;

@@ -2,6 +2,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/statistics.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {
@@ -16,6 +17,7 @@ void scrGameManager::CollectGenIncome(BigInt _val) {
   // 0.01 % per recoin, on the boosted income; the remainder is dropped.
   if (currentRecoin >= 1) income += income * currentRecoin / 10000;
   currentMoney += income;
+  if (statistics) statistics->CycleFinished(income);
   DisplayCurrentMoney();
 }
 
@@ -34,6 +36,8 @@ void scrGameManager::MakeMoneyDisplayerGlow() {
 
 void scrGameManager::LevelUP() {
   currentLevel += 1;
+  // Only a reborn raises the level.
+  if (statistics) statistics->Reborned();
   Store().SetString("level", ToDecimal(currentLevel));
   if (leaderBoardScript) leaderBoardScript->PostToLeaderboard(ToInt32(currentLevel));
 }

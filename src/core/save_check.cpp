@@ -41,8 +41,8 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 16>& FixedKeys() {
-  static const std::array<FixedKey, 16> keys{{
+const std::array<FixedKey, 21>& FixedKeys() {
+  static const std::array<FixedKey, 21> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
       {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
@@ -60,6 +60,12 @@ const std::array<FixedKey, 16>& FixedKeys() {
       {"music", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"notification", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"tutarial", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
+      // The statistics panel's counters.
+      {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
+      {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
+      {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}}},
+      {"statTimePlayed", {SavedKind::Int, Check::Count, std::int32_t{0}}},
+      {"statBestIncome", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
   }};
   return keys;
 }

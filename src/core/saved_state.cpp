@@ -1,6 +1,7 @@
 // The bulk save, the Tesla-coin load and the full reset of the game.
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/statistics.h"
 
 namespace kw {
 
@@ -17,6 +18,7 @@ void scrGameManager::SaveStuff() {
   store.SetInt("recoin", currentRecoin);
   store.SetFloat("cumulatedRecoin", cumulatedRecoin);
   store.SetInt("teslaCoin", teslaCoin);
+  if (statistics) statistics->Save(store);
   store.Flush();
 }
 

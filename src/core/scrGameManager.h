@@ -21,6 +21,7 @@ class scrGeneratorItem;
 class scrChestRewardItem;
 class scrSuprisePanel;
 class scrTcControl;
+class scrStatistics;
 
 class scrGameManager : public Component {
  public:
@@ -206,6 +207,9 @@ class scrGameManager : public Component {
   void IncreaseArchievement(int _id, int _count);
   void ShowLeaderboardUI();
   void ShowArchievements();
+
+  // Statistics (presentation/): told of paid cycles, other earnings and reborns.
+  scrStatistics* statistics = nullptr;
 
  private:
   static inline scrGameManager* instance = nullptr;

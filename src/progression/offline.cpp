@@ -6,6 +6,7 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/statistics.h"
 #include "progression/progression_text.h"
 #include "rewards/scrAdController.h"
 
@@ -69,6 +70,7 @@ void scrGameManager::IdlePanelButton(int choice) {
     return;
   }
   currentMoney += currentIdleIncome;
+  if (statistics) statistics->MoneyEarned(currentIdleIncome);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");
@@ -79,7 +81,9 @@ void scrGameManager::IdlePanelButton(int choice) {
 }
 
 void scrGameManager::IdleIncomeReward(bool isFailed) {
-  currentMoney += isFailed ? currentIdleIncome : currentIdleIncome * 2;
+  const BigInt paid = isFailed ? currentIdleIncome : currentIdleIncome * 2;
+  currentMoney += paid;
+  if (statistics) statistics->MoneyEarned(paid);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");

@@ -18,6 +18,7 @@
 #include "presentation/CurrentyConvert.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrChestRewardItem.h"
 #include "rewards/scrSuprisePanel.h"
@@ -60,6 +61,7 @@ class GameSceneBuilder {
     ChestPanel(panels);
     SurprisePanel(panels);
     ResetPanel(panels);
+    StatsPanel(panels);
     Templates(screen);
     LoadingScreen(screen);
     Wire();
@@ -536,6 +538,31 @@ class GameSceneBuilder {
     s_.Label(*w, "warning", "resetWarning");
     s_.LabelButton(*w, "resetConfirmButton", "resetConfirm", "ResetGame()", [gm = gm_] { gm->ResetGame(); });
     s_.LabelButton(*w, "resetCancelButton", "cancel", "CloseResetPanel()", [gm = gm_] { gm->CloseResetPanel(); });
+  }
+
+  // The statistics sheet, opened from the profile page; its component counts while hidden.
+  void StatsPanel(UiNode& panels) {
+    UiNode& p = ToggledPanel(panels, "statsPanel", "statistics", nullptr);
+    CloseButton(p);
+    auto& stats = p.Add<scrStatistics>();
+    gm_->statistics = &stats;
+    UiNode& list = s_.Node(p, "list");
+    struct Row {
+      const char* name;
+      const char* key;
+      UiText*& value;
+    };
+    for (const Row& r : {Row{"moneyEarned", "statMoneyEarned", stats.moneyEarnedDisplayer},
+                         Row{"cycles", "statCycles", stats.cyclesDisplayer},
+                         Row{"reborns", "statReborns", stats.rebornsDisplayer},
+                         Row{"timePlayed", "statTimePlayed", stats.timePlayedDisplayer},
+                         Row{"bestIncome", "statBestIncome", stats.bestIncomeDisplayer}}) {
+      UiNode& row = s_.Node(list, r.name);
+      s_.Label(row, "label", r.key);
+      r.value = &s_.Text(row, std::string(r.name) + "Displayer", "0");
+    }
+    if (UiNode* profile = rt_.Tree().Find("profilePage"))
+      s_.LabelButton(*profile, "statsButton", "statistics", "PanelToggle(statsPanel)", Toggle(&p));
   }
 
   // Nodes that are only copied: the container is hidden, the templates themselves are not,
