@@ -57,6 +57,18 @@ async function waitText(page, path, predicate, timeout = 15000) {
   throw new Error(`${path} never matched; its text was ${JSON.stringify(last)}`);
 }
 
+// Input reaches the screen with the next frame: wait for it there.
+async function waitClass(page, path, cls, timeout = 5000) {
+  await page.waitForFunction(
+    ([selector, c]) => {
+      const e = document.querySelector(selector);
+      return e && e.classList.contains(c);
+    },
+    [sel(path), cls],
+    { timeout },
+  );
+}
+
 async function saved(page) {
   const raw = await page.evaluate((k) => localStorage.getItem(k), SAVE);
   return raw ? JSON.parse(raw) : null;
@@ -74,4 +86,4 @@ function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
-module.exports = { SAVE, sel, ready, openGame, sceneIndex, waitScene, visible, tap, text, waitText, saved, logLines, amount };
+module.exports = { SAVE, sel, ready, openGame, sceneIndex, waitScene, visible, tap, text, waitText, waitClass, saved, logLines, amount };

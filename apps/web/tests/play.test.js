@@ -36,7 +36,7 @@ test('a bought farm runs a cycle that pays, and a reload keeps both', async (ctx
   assert.equal(await page.locator(k.sel('gen0/closedGenPanel')).isVisible(), false);
 
   await k.tap(page, 'gen0/genButton');
-  assert.match(await page.locator(k.sel('gen0/genButton')).getAttribute('class'), /\bis-isActive\b/);
+  await k.waitClass(page, 'gen0/genButton', 'is-isActive');
   const paid = await k.waitText(page, MONEY, (t) => k.amount(t) > 30);
   // One potato farm earns 1 × 1 × 1 + 10 + 0 per cycle.
   assert.equal(paid, '41');

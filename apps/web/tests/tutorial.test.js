@@ -40,7 +40,7 @@ test('the tutorial played through leads into the game', async (ctx) => {
   await k.tap(page, 'menuPanel/managersButton');
   await shown(page, 'stage5');
   await k.tap(page, 'managerPanel/managerButton');
-  assert.equal(await k.text(page, 'managerButton/price'), 'SOLD');
+  await k.waitText(page, 'managerButton/price', (t) => t === 'SOLD');
 
   await k.tap(page, 'bottomBar/MenuButton');
   await shown(page, 'stage6');
@@ -67,7 +67,7 @@ test('the tutorial played through leads into the game', async (ctx) => {
 test('skipping the tutorial keeps the language, and later runs skip it', async (ctx) => {
   const page = await firstRun(ctx);
   await k.tap(page, 'lang2');
-  assert.equal(await k.text(page, 'skipTutarialText'), 'TRAINING ÜBERSPRINGEN');
+  await k.waitText(page, 'skipTutarialText', (t) => t === 'TRAINING ÜBERSPRINGEN');
   await k.tap(page, 'skipButton');
   await k.waitScene(page, 1);
   await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
