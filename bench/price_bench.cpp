@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "generators/scrGeneratorItem.h"
+#include "ratio.h"
 
 namespace {
 
@@ -73,9 +75,15 @@ void AgainstBaseline(benchmark::State& state, Candidate candidate, Baseline base
 
 void BM_PriceOf100Units(benchmark::State& state) {
   auto g = MakeRow(1000);
+  // The row remembers its last price: a new count each time makes every call work it out.
+  int count = 1000;
   AgainstBaseline(
-      state, [&] { return g->CalculateMultipleBuyPrice(100); }, [&] { return UnitByUnit(*g, 100); }, "closed",
-      "unit_sum");
+      state,
+      [&] {
+        g->ChangeCurrentGenCount(count = count == 1000 ? 1001 : 1000);
+        return g->CalculateMultipleBuyPrice(100);
+      },
+      [&] { return UnitByUnit(*g, 100); }, "closed", "unit_sum");
 }
 BENCHMARK(BM_PriceOf100Units)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -88,7 +96,12 @@ void BM_MaxCountSearchVsCountUp(benchmark::State& state) {
   AgainstBaseline(
       state, [&] { return g->AffordableCount(money); }, [&] { return CountUp(*g, money); }, "search", "count_up");
 }
-BENCHMARK(BM_MaxCountSearchVsCountUp)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MaxCountSearchVsCountUp)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The search alone where counting up would take too long: its time should grow with the
 // number of digits of the count, not with the count.
@@ -103,5 +116,20 @@ void BM_MaxCountSearch(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MaxCountSearch)->Arg(1000)->Arg(1000000)->Arg(1000000000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The search for money worth 10^6 or 10^9 units against the search for 10^3 units, timed
+// alternately: the counter `max_1e<k>_over_max_1e3` is their ratio of medians.
+void BM_MaxCountSearchScaling(benchmark::State& state) {
+  auto g = MakeRow(1000);
+  const int units = static_cast<int>(state.range(0));
+  const BigInt small = MoneyFor(*g, 1000), large = MoneyFor(*g, units);
+  int a = 0, b = 0;
+  kw::bench::TimeAgainst(
+      state, [&] { benchmark::DoNotOptimize(a = g->AffordableCount(large)); },
+      [&] { benchmark::DoNotOptimize(b = g->AffordableCount(small)); },
+      "max_1e" + std::to_string(static_cast<int>(std::lround(std::log10(units)))), "max_1e3");
+  if (a != units || b != 1000) state.SkipWithError("search missed the count");
+}
+BENCHMARK(BM_MaxCountSearchScaling)->Arg(1000000)->Arg(1000000000)->UseManualTime()->Repetitions(5);
 
 }  // namespace

@@ -2,8 +2,10 @@
 // kept inline, so the values the game meets do not touch the heap; larger ones still work.
 #pragma once
 #include <boost/multiprecision/cpp_int.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +45,28 @@ inline std::optional<BigInt> ParseBigInt(std::string_view s) {
   return neg ? BigInt(-v) : v;
 }
 
-// Decimal text: digits, a leading "-" only when negative, no leading zeros.
-inline std::string ToDecimal(const BigInt& v) { return v.str(); }
+// Decimal text: digits, a leading "-" only when negative, no leading zeros. Nineteen digits
+// at a time, each a division by one machine word; Boost's own str() divides by a multi-word
+// number and goes through the stream formatting flags.
+inline std::string ToDecimal(const BigInt& v) {
+  constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
+  std::string out;
+  BigInt rest = boost::multiprecision::abs(v);
+  // Least significant digits first, reversed at the end.
+  while (rest > std::numeric_limits<std::uint64_t>::max()) {
+    std::uint64_t low = boost::multiprecision::integer_modulus(rest, kChunk);
+    rest /= kChunk;
+    for (int i = 0; i < 19; ++i, low /= 10) out.push_back(static_cast<char>('0' + low % 10));
+  }
+  std::uint64_t top = rest.convert_to<std::uint64_t>();
+  do {
+    out.push_back(static_cast<char>('0' + top % 10));
+    top /= 10;
+  } while (top != 0);
+  if (v.sign() < 0) out.push_back('-');
+  std::reverse(out.begin(), out.end());
+  return out;
+}
 
 // Truncates toward zero; NaN gives 0 and infinities saturate to no value we could hold,
 // so they give 0 too.

@@ -1,0 +1,117 @@
+// The real game scene for the benchmarks: a runtime on an in-memory store with a manual
+// clock, and a late-game save.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+#include "host/runtime.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/os.h"
+#include "platform/pref_store.h"
+#include "platform/random.h"
+#include "ratio.h"
+#include "scenes/scenes.h"
+
+namespace kw::bench {
+
+struct QuietOs : OperatingSystem {
+  void MoveTaskToBack() override {}
+  void Quit() override {}
+  void OpenUrl(const std::string&) override {}
+};
+
+constexpr int kRows = 9;
+constexpr double kFrame = 1.0 / 60;
+
+// A late game: every row owned by the hundred and run by its manager, every upgrade and
+// avatar bought, recoin, Tesla coins, a boost running and settings chosen.
+inline void WriteLateGameSave(PrefStore& store, const LocalDateTime& quitAt) {
+  for (int i = 0; i < kRows; ++i) {
+    const std::string id = std::to_string(i);
+    store.SetInt("g" + id, 900 - 90 * i);
+    store.SetInt("m" + id, 1);
+    store.SetInt("mt" + id, 1 + i);
+  }
+  for (int u = 0; u < 16; ++u) store.SetInt("u" + std::to_string(u), 1);
+  for (int a = 1; a < 6; ++a) store.SetInt("avatar" + std::to_string(a), 1);
+  store.SetString("money", "987654321987654321987654321");
+  store.SetString("level", "42");
+  store.SetInt("recoin", 2500);
+  store.SetFloat("cumulatedRecoin", 1234.5f);
+  store.SetInt("teslaCoin", 77);
+  store.SetFloat("boostDuration", 3600);
+  store.SetString("lastQuit", quitAt.Format());
+  store.SetString("idleStoredMoney", "0");
+  store.SetInt("isFirstGeneratorBought", 1);
+  store.SetInt("playerAvatar", 3);
+  store.SetInt("language", 1);
+  store.SetInt("languageSelected", 1);
+  store.SetInt("sound", 0);
+  store.SetInt("music", 0);
+  store.SetInt("notification", 1);
+  store.SetInt("tutarial", 1);
+}
+
+// The game scene on its own outside world, as a front end runs it.
+class BenchGame {
+ public:
+  // Builds the game scene and runs its first frame (the start-up).
+  void Open() {
+    rt_ = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, nullptr, nullptr, &os},
+                                    [](Runtime& r, int index) { BuildScene(r, index); });
+    rt_->LoadScene(kGameScene);
+    rt_->Tick(0);
+  }
+  void Close() {
+    rt_.reset();
+    log.Clear();
+  }
+  Runtime& Rt() { return *rt_; }
+  scrGameManager& Gm() { return *scrGameManager::Instance(); }
+  scrGeneratorItem& Row(int i) { return *Gm().gens[static_cast<size_t>(i)]; }
+
+  // One frame of play; the front end takes the changes after it.
+  void Frame() {
+    clock.Advance(kFrame);
+    rt_->Tick(kFrame);
+  }
+  void Press(const std::string& name) {
+    if (UiNode* n = rt_->Tree().Find(name))
+      if (auto* b = n->Get<UiButton>()) b->Invoke();
+  }
+  // Quantity mode 0 (x1) to 3 ("max").
+  void SetQuantityMode(int mode) {
+    while (Gm().currentMultiplierButtonId != mode) Press("multiplierButton");
+  }
+  // The next row's cycle ends within the coming frame, so money changes in it.
+  void EndACycleNextFrame() {
+    scrGeneratorItem& row = Row(next_);
+    next_ = (next_ + 1) % kRows;
+    row.currentProgressTime = static_cast<float>(kFrame / 2);
+  }
+
+  MemoryPrefStore store;
+  ManualClock clock;
+  CapturingLog log;
+  ScriptedRandomSource random;
+  QuietOs os;
+
+ private:
+  std::unique_ptr<Runtime> rt_;
+  int next_ = 0;
+};
+
+// The late game of WriteLateGameSave, opened, the loading cover gone, in quantity mode `mode`.
+inline void OpenLateGame(BenchGame& g, int mode) {
+  WriteLateGameSave(g.store, g.clock.LocalNow());
+  g.Open();
+  for (int i = 0; i < 3 * 60; ++i) g.Frame();  // past the loading cover
+  g.SetQuantityMode(mode);
+  g.Rt().Changes().Clear();
+}
+
+}  // namespace kw::bench
