@@ -33,6 +33,59 @@ std::int64_t LinearSteps(std::int64_t a, std::int64_t n) {
   return n % 2 == 0 ? (n / 2) * pairSum : n * (pairSum / 2);
 }
 
+// The price of n units from a fixed state, with what does not depend on n worked out once:
+// the search below prices many quantities of the same row.
+class PriceCurve {
+ public:
+  PriceCurve(const BigInt& basePrice, std::int32_t handicap, std::int64_t count, BigInt incomeWeight)
+      : p_(basePrice), h_(handicap), a_(count), w_(std::move(incomeWeight)) {}
+
+  // Units k = a .. b, in 64 bits: a count near the 32-bit limit plus a large quantity passes it.
+  BigInt Price(std::int64_t n) const {
+    const std::int64_t b = a_ + n - 1;
+    BigInt price = p_ * (BigInt(h_) * LinearSteps(a_, n) + (TenthSteps(b + 1) - TenthSteps(a_)));
+    const std::int64_t from = std::max(a_, kIncomeTermFrom);
+    if (from <= b) price += w_ * (TenthSteps(b + 1) - TenthSteps(from));
+    return price;
+  }
+
+  // The largest n in 1 .. cap whose price the money pays, worked out in doubles: exact up to
+  // rounding, so it lands on the answer or next to it (money beyond doubles gives cap).
+  std::int64_t Estimate(const BigInt& money, std::int64_t cap) const {
+    const double m = money.convert_to<double>();
+    const double p = p_.convert_to<double>(), w = w_.convert_to<double>();
+    const std::int64_t from = std::max(a_, kIncomeTermFrom);
+    auto price = [&](std::int64_t n) {
+      const std::int64_t b = a_ + n - 1;
+      double v = p * (static_cast<double>(h_) * static_cast<double>(LinearSteps(a_, n)) +
+                      static_cast<double>(TenthSteps(b + 1) - TenthSteps(a_)));
+      if (from <= b) v += w * static_cast<double>(TenthSteps(b + 1) - TenthSteps(from));
+      return v;
+    };
+    std::int64_t lo = 1, hi = cap;
+    while (lo < hi) {
+      const std::int64_t mid = lo + (hi - lo + 1) / 2;
+      if (price(mid) <= m)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
+  }
+
+ private:
+  const BigInt& p_;
+  std::int64_t h_;
+  std::int64_t a_;
+  BigInt w_;  // income × price multiplier, the weight of the income term
+};
+
+// No more units than the count can still take.
+std::int64_t UnitsLeft(std::int32_t count) {
+  return std::clamp<std::int64_t>(std::int64_t{std::numeric_limits<std::int32_t>::max()} - count, 0,
+                                  std::numeric_limits<std::int32_t>::max());
+}
+
 }  // namespace
 
 BigInt scrGeneratorItem::UnitPrice(std::int32_t k) const {
@@ -42,34 +95,57 @@ BigInt scrGeneratorItem::UnitPrice(std::int32_t k) const {
   return price;
 }
 
+scrGeneratorItem::CurveInputs scrGeneratorItem::Inputs() const {
+  return {currentGenCount, genBuyHandicap, genPriceMultiplier, incomeMultiplier, genBasePrice, genBaseIncome};
+}
+
+bool scrGeneratorItem::SameInputs(const CurveInputs& in) const {
+  return in.count == currentGenCount && in.handicap == genBuyHandicap && in.priceMultiplier == genPriceMultiplier &&
+         in.incomeMultiplier == incomeMultiplier && in.basePrice == genBasePrice && in.baseIncome == genBaseIncome;
+}
+
 BigInt scrGeneratorItem::CalculateMultipleBuyPrice(int _val) const {
   if (_val <= 0) return 0;
-  // Units k = a .. b, in 64 bits: a count near the 32-bit limit plus a large quantity passes it.
-  const std::int64_t n = _val;
-  const std::int64_t a = currentGenCount;
-  const std::int64_t b = a + n - 1;
-  BigInt price = genBasePrice * (BigInt(genBuyHandicap) * LinearSteps(a, n) + (TenthSteps(b + 1) - TenthSteps(a)));
-  const std::int64_t from = std::max(a, kIncomeTermFrom);
-  if (from <= b) price += currentIncome() * genPriceMultiplier * (TenthSteps(b + 1) - TenthSteps(from));
-  return price;
+  PriceMemo& memo = priceMemo_;
+  if (memo.set && memo.units == _val && SameInputs(memo.in)) return memo.price;
+  // The income enters only from unit 26 on: below it, no need to work it out.
+  const bool incomeTerm = std::int64_t{currentGenCount} + _val - 1 >= kIncomeTermFrom;
+  memo.price = PriceCurve(genBasePrice, genBuyHandicap, currentGenCount,
+                          incomeTerm ? BigInt(currentIncome() * genPriceMultiplier) : BigInt(0))
+                   .Price(_val);
+  memo.in = Inputs();
+  memo.units = _val;
+  memo.set = true;
+  return memo.price;
 }
 
 std::int32_t scrGeneratorItem::AffordableCount(const BigInt& money) const {
-  // No more than the count can still take.
-  const std::int64_t cap =
-      std::clamp<std::int64_t>(std::int64_t{std::numeric_limits<std::int32_t>::max()} - currentGenCount, 0,
-                               std::numeric_limits<std::int32_t>::max());
-  auto pays = [&](std::int64_t n) { return CalculateMultipleBuyPrice(static_cast<int>(n)) <= money; };
+  const std::int64_t cap = UnitsLeft(currentGenCount);
+  const PriceCurve curve(genBasePrice, genBuyHandicap, currentGenCount, currentIncome() * genPriceMultiplier);
+  auto pays = [&](std::int64_t n) { return curve.Price(n) <= money; };
   if (cap == 0 || !pays(1)) return 0;
-  // Double until the money falls short (or the cap is reached), then halve the gap.
-  std::int64_t lo = 1, hi = 0;
-  while (hi == 0) {
-    if (lo == cap) return static_cast<std::int32_t>(cap);
-    const std::int64_t next = std::min(lo * 2, cap);
-    if (pays(next))
-      lo = next;
-    else
+  // From the estimate, steps doubling away from it until the answer is bracketed (lo pays,
+  // hi does not), then halving the gap: two exact prices when the estimate is right.
+  std::int64_t lo = curve.Estimate(money, cap), hi = 0;
+  if (pays(lo)) {
+    for (std::int64_t step = 1; hi == 0; step *= 2) {
+      if (lo == cap) return static_cast<std::int32_t>(cap);
+      const std::int64_t next = std::min(lo + step, cap);
+      if (pays(next))
+        lo = next;
+      else
+        hi = next;
+    }
+  } else {
+    hi = lo;
+    for (std::int64_t step = 1;; step *= 2) {
+      const std::int64_t next = std::max<std::int64_t>(hi - step, 1);
+      if (pays(next)) {
+        lo = next;
+        break;
+      }
       hi = next;
+    }
   }
   while (hi - lo > 1) {
     const std::int64_t mid = lo + (hi - lo) / 2;
@@ -79,6 +155,28 @@ std::int32_t scrGeneratorItem::AffordableCount(const BigInt& money) const {
       hi = mid;
   }
   return static_cast<std::int32_t>(lo);
+}
+
+std::int32_t scrGeneratorItem::RecountAffordable(const BigInt& money) {
+  CountMemo& memo = countMemo_;
+  if (memo.set && SameInputs(memo.in) && memo.low <= money && (memo.capped || money < memo.high)) return memo.count;
+  memo.count = AffordableCount(money);
+  memo.in = Inputs();
+  memo.capped = memo.count >= UnitsLeft(currentGenCount);
+  if (!memo.capped) memo.high = CalculateMultipleBuyPrice(memo.count + 1);
+  // Last, so the price memo holds the price of the count the row is about to show.
+  memo.low = CalculateMultipleBuyPrice(memo.count);
+  memo.set = true;
+  return memo.count;
+}
+
+const std::string& scrGeneratorItem::PriceText(const BigInt& price) {
+  if (!shownPriceSet_ || price != shownPrice_) {
+    shownPriceText_ = CurrentyConvert::FormatBigInt(price);
+    shownPrice_ = price;
+    shownPriceSet_ = true;
+  }
+  return shownPriceText_;
 }
 
 void scrGeneratorItem::BuyGen() {
@@ -105,7 +203,7 @@ void scrGeneratorItem::BuyGen() {
 
 void scrGeneratorItem::HandleBuyButton() {
   const BigInt price = CalculateMultipleBuyPrice(genBuyMultiplier);
-  const std::string text = CurrentyConvert::FormatBigInt(price);
+  const std::string& text = PriceText(price);
   genutil::SetText(genPriceText, text);
   const scrGameManager* gm = scrGameManager::Instance();
   const bool affordable = gm && gm->currentMoney >= price && !(isXNextOn && xNextCount < 1);
@@ -134,7 +232,7 @@ void scrGeneratorItem::CheckXNext(const BigInt& _currentMoney) {
 
 FrameRoutine scrGeneratorItem::ICalculateXNext(BigInt _currentMoney) {
   isXNextBussy = true;
-  ApplyXNextCount(AffordableCount(_currentMoney));
+  ApplyXNextCount(RecountAffordable(_currentMoney));
   isXNextBussy = false;
   co_await NextFrame{};
 }

@@ -118,14 +118,14 @@ BigInt scrGeneratorItem::DisplayedIncome() const {
 }
 
 void scrGeneratorItem::DisplayStuff() {
-  genutil::SetText(genPriceText, CurrentyConvert::FormatBigInt(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  genutil::SetText(genPriceText, PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
   genutil::SetText(genCount, CurrentyConvert::FormatFloat(static_cast<float>(currentGenCount)));
   genutil::SetText(genTickValueText, CurrentyConvert::FormatBigInt(DisplayedIncome()));
 }
 
 void scrGeneratorItem::HandleClosedGenPanel() {
   if (!closedGenPanel) return;
-  genutil::SetText(ClosedPanelPriceText(), CurrentyConvert::FormatBigInt(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  genutil::SetText(ClosedPanelPriceText(), PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
   closedGenPanel->SetShown(currentGenCount < 1);
 }
 
@@ -153,10 +153,15 @@ std::string scrGeneratorItem::SecondToTime(float v) {
   double ms = std::isfinite(v) ? std::round(std::fabs(static_cast<double>(v)) * 1000.0) : 0.0;
   constexpr double kMaxMs = 9.0e18;
   long long total = static_cast<long long>(ms < kMaxMs ? ms : kMaxMs) / 1000;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", static_cast<int>(total / 3600 % 24),
-                static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
-  return buf;
+  // Written digit by digit: this runs for every row in every frame.
+  const int parts[3] = {static_cast<int>(total / 3600 % 24), static_cast<int>(total / 60 % 60),
+                        static_cast<int>(total % 60)};
+  std::string text = "00:00:00";
+  for (int i = 0; i < 3; ++i) {
+    text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return text;
 }
 
 int scrGeneratorItem::GetRemainTimer() const { return genutil::TruncToInt(currentProgressTime); }

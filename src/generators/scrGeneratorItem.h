@@ -110,6 +110,38 @@ class scrGeneratorItem : public Component {
   UiText* ClosedPanelPriceText() const;
   // Fourth quantity mode: buy what the counted units cost, or show one unit when none is affordable.
   void ApplyXNextCount(std::int32_t count);
+
+  // Speed only: every money change re-prices and re-counts every row, mostly with the same
+  // inputs. Each memo keeps the inputs it was worked out from and answers only while they
+  // are all unchanged.
+  struct CurveInputs {
+    std::int32_t count = 0, handicap = 0, priceMultiplier = 0, incomeMultiplier = 0;
+    BigInt basePrice, baseIncome;
+  };
+  CurveInputs Inputs() const;
+  bool SameInputs(const CurveInputs& in) const;
+  struct PriceMemo {
+    bool set = false;
+    CurveInputs in;
+    std::int32_t units = 0;
+    BigInt price;
+  };
+  mutable PriceMemo priceMemo_;
+  // The count stays for any money in [low, high); no high when the count is at its cap.
+  struct CountMemo {
+    bool set = false;
+    CurveInputs in;
+    std::int32_t count = 0;
+    BigInt low, high;
+    bool capped = false;
+  };
+  CountMemo countMemo_;
+  std::int32_t RecountAffordable(const BigInt& money);
+  // The price label's text, formatted again only when the price changed.
+  bool shownPriceSet_ = false;
+  BigInt shownPrice_;
+  std::string shownPriceText_;
+  const std::string& PriceText(const BigInt& price);
 };
 
 }  // namespace kw
