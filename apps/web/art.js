@@ -264,22 +264,24 @@
     );
   }
 
+  // A coin seen slightly from below: its edge, its face, a rim and the mark struck on it.
+  function coin(u, face, edge, rim, mark) {
+    return (
+      `<defs>${lin('cf' + u, face[0], face[1])}${lin('ce' + u, edge[0], edge[1])}</defs>` +
+      `<circle cx="32" cy="33" r="28" fill="url(#ce${u})"/><circle cx="32" cy="31" r="28" fill="url(#cf${u})"/>` +
+      `<circle cx="32" cy="31" r="22" fill="none" stroke="${rim}" stroke-width="2" opacity=".7"/>` +
+      mark
+    );
+  }
+
   const icons = {
     teslacoin(u) {
-      return (
-        `<defs>${lin('tc' + u, '#c4b5fd', '#6d28d9')}${lin('tce' + u, '#7c3aed', '#3b0764')}</defs>` +
-        `<circle cx="32" cy="33" r="28" fill="url(#tce${u})"/><circle cx="32" cy="31" r="28" fill="url(#tc${u})"/>` +
-        '<circle cx="32" cy="31" r="22" fill="none" stroke="#ede9fe" stroke-width="2" opacity=".7"/>' +
-        '<path d="M35 12 L21 35 H31 L28 50 L43 26 H33Z" fill="#fef08a" stroke="#a16207" stroke-width="1.4" stroke-linejoin="round"/>'
-      );
+      return coin(u, ['#c4b5fd', '#6d28d9'], ['#7c3aed', '#3b0764'], '#ede9fe',
+        '<path d="M35 12 L21 35 H31 L28 50 L43 26 H33Z" fill="#fef08a" stroke="#a16207" stroke-width="1.4" stroke-linejoin="round"/>');
     },
     dollar(u) {
-      return (
-        `<defs>${lin('dl' + u, '#86efac', '#15803d')}${lin('dle' + u, '#16a34a', '#14532d')}</defs>` +
-        `<circle cx="32" cy="33" r="28" fill="url(#dle${u})"/><circle cx="32" cy="31" r="28" fill="url(#dl${u})"/>` +
-        '<circle cx="32" cy="31" r="22" fill="none" stroke="#dcfce7" stroke-width="2" opacity=".7"/>' +
-        '<text x="32" y="42" text-anchor="middle" font-family="system-ui,sans-serif" font-weight="900" font-size="31" fill="#f0fdf4" stroke="#14532d" stroke-width="1" paint-order="stroke">$</text>'
-      );
+      return coin(u, ['#86efac', '#15803d'], ['#16a34a', '#14532d'], '#dcfce7',
+        '<text x="32" y="42" text-anchor="middle" font-family="system-ui,sans-serif" font-weight="900" font-size="31" fill="#f0fdf4" stroke="#14532d" stroke-width="1" paint-order="stroke">$</text>');
     },
     chest(u) {
       return (

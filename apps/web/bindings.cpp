@@ -126,15 +126,8 @@ class Game {
  private:
   bool Live() const { return started_ && !quit_; }
   HostEnv Env() {
-    HostEnv env;
-    env.store = &store_;
-    env.clock = &clock_;
-    env.log = &log_;
-    env.random = &random_;
-    env.ads = &ads_;
-    env.services = &services_;
-    env.os = &os_;
-    return env;
+    return HostEnv{.store = &store_, .clock = &clock_, .log = &log_, .random = &random_, .ads = &ads_,
+                   .services = &services_, .os = &os_};
   }
 
   ModuleBridge bridge_;

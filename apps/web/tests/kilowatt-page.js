@@ -22,6 +22,18 @@ async function openGame(ctx, query = '') {
   return page;
 }
 
+// A player past the tutorial (skipped in English), in the game with its loading screen
+// gone. Animations are cut short so that taps land on still targets.
+async function inGame(ctx, query = '') {
+  await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
+  const page = await openGame(ctx, query);
+  await tap(page, 'lang0');
+  await tap(page, 'skipButton');
+  await waitScene(page, 1);
+  await page.locator(sel('loadingScreen')).waitFor({ state: 'hidden' });
+  return page;
+}
+
 async function sceneIndex(page) {
   return page.evaluate(() => window.kilowatt.game.sceneIndex());
 }
@@ -86,4 +98,4 @@ function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
-module.exports = { SAVE, sel, ready, openGame, sceneIndex, waitScene, visible, tap, text, waitText, waitClass, saved, logLines, amount };
+module.exports = { SAVE, sel, ready, openGame, inGame, sceneIndex, waitScene, visible, tap, text, waitText, waitClass, saved, logLines, amount };

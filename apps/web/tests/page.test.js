@@ -13,12 +13,7 @@ const SIZES = [
 for (const size of SIZES) {
   test(`the game fits a ${size.name} window`, async (ctx) => {
     await ctx.page.setViewportSize({ width: size.width, height: size.height });
-    await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
-    const page = await k.openGame(ctx);
-    await k.tap(page, 'lang0');
-    await k.tap(page, 'skipButton');
-    await k.waitScene(page, 1);
-    await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
+    const page = await k.inGame(ctx);
 
     const box = async (path) => page.locator(k.sel(path)).first().boundingBox();
     const view = { width: size.width, height: size.height };

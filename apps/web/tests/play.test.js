@@ -7,17 +7,6 @@ const k = require('./kilowatt-page.js');
 
 const MONEY = 'topBar/currentMoneyDisplayer';
 
-// A player past the tutorial, in the game with its loading screen gone.
-async function inGame(ctx, query = '') {
-  await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
-  const page = await k.openGame(ctx, query);
-  await k.tap(page, 'lang0');
-  await k.tap(page, 'skipButton');
-  await k.waitScene(page, 1);
-  await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
-  return page;
-}
-
 async function buyFirstFarm(page) {
   assert.equal(await k.text(page, MONEY), '50');
   await k.tap(page, 'gen0/closedGenPanel/unlockButton');
@@ -31,7 +20,7 @@ async function leave(page, ctx) {
 }
 
 test('a bought farm runs a cycle that pays, and a reload keeps both', async (ctx) => {
-  const page = await inGame(ctx);
+  const page = await k.inGame(ctx);
   await buyFirstFarm(page);
   assert.equal(await page.locator(k.sel('gen0/closedGenPanel')).isVisible(), false);
 
@@ -54,7 +43,7 @@ test('a bought farm runs a cycle that pays, and a reload keeps both', async (ctx
 });
 
 test('a cycle left running pays on return after the clock moved on', async (ctx) => {
-  const page = await inGame(ctx);
+  const page = await k.inGame(ctx);
   await buyFirstFarm(page);
   await k.tap(page, 'gen0/genButton');
   await leave(page, ctx);
@@ -85,7 +74,7 @@ test('a cycle left running pays on return after the clock moved on', async (ctx)
 });
 
 test('the back key pauses behind a cover and a tap brings the game back', async (ctx) => {
-  const page = await inGame(ctx);
+  const page = await k.inGame(ctx);
   await buyFirstFarm(page);
   await page.keyboard.press('Escape');
   const cover = page.locator('#cover');
@@ -115,7 +104,7 @@ test('a save the browser refuses keeps the previous record and goes through late
       return setItem.call(this, k, v);
     };
   }, k.SAVE);
-  const page = await inGame(ctx);
+  const page = await k.inGame(ctx);
   const before = await k.saved(page);
   assert.ok(before, 'the game scene saved at start-up');
 

@@ -5,15 +5,6 @@
 const { test, assert } = require('./run-e2e.js');
 const k = require('./kilowatt-page.js');
 
-async function inGame(ctx, query) {
-  await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
-  const page = await k.openGame(ctx, query);
-  await k.tap(page, 'lang0');
-  await k.tap(page, 'skipButton');
-  await k.waitScene(page, 1);
-  await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
-  return page;
-}
 
 async function boostFill(page) {
   return page
@@ -30,7 +21,7 @@ async function watchBoostVideo(page) {
 }
 
 test('a boost video: the first provider pays only when watched to the end, the second either way', async (ctx) => {
-  const page = await inGame(ctx, '?adSeconds=1');
+  const page = await k.inGame(ctx, '?adSeconds=1');
   // The first provider's one video of the run is ready about a second after start-up.
   await page.waitForFunction(() => window.kilowatt.ads.call('ads.first.loaded', []) === true);
   await k.tap(page, 'bottomBar/BoostButton');
@@ -61,7 +52,7 @@ test('a boost video: the first provider pays only when watched to the end, the s
 });
 
 test('the first provider\'s watched video pays through its rewarded event', async (ctx) => {
-  const page = await inGame(ctx, '?adSeconds=1');
+  const page = await k.inGame(ctx, '?adSeconds=1');
   await page.waitForFunction(() => window.kilowatt.ads.call('ads.first.loaded', []) === true);
   await k.tap(page, 'bottomBar/BoostButton');
   const video = await watchBoostVideo(page);
@@ -76,7 +67,7 @@ test('the first provider\'s watched video pays through its rewarded event', asyn
 });
 
 test('with no video anywhere the boost button shows nothing', async (ctx) => {
-  const page = await inGame(ctx, '?ads=off');
+  const page = await k.inGame(ctx, '?ads=off');
   await page.waitForTimeout(1300);
   assert.ok((await k.logLines(page)).includes('HandleRewardBasedVideoFailedToLoad event received with message: No fill'));
   await k.tap(page, 'bottomBar/BoostButton');
@@ -86,7 +77,7 @@ test('with no video anywhere the boost button shows nothing', async (ctx) => {
 });
 
 test('signed in: the first farm posts the level and advances its achievement', async (ctx) => {
-  const page = await inGame(ctx);
+  const page = await k.inGame(ctx);
   await page.waitForFunction(() => window.kilowatt.services.signedIn);
   await k.tap(page, 'gen0/closedGenPanel/unlockButton');
   await k.waitText(page, 'gen0/genCount', (t) => t === '1');
@@ -112,7 +103,7 @@ test('signed in: the first farm posts the level and advances its achievement', a
 });
 
 test('a failed sign-in is logged and the screens say so', async (ctx) => {
-  const page = await inGame(ctx, '?signin=fail');
+  const page = await k.inGame(ctx, '?signin=fail');
   await page.waitForFunction(() => window.kilowatt.log().some((l) => l[1] === 'AuthenticateUser Status: False'));
   const lines = await k.logLines(page);
   const at = lines.indexOf('Google Play Login Failed');
