@@ -84,7 +84,7 @@ std::string Describe(const Values& v) {
 // (both flush), a restart now and then. Far longer than any run lasts before its kill.
 std::string Script() {
   std::string s = "tap lang0\ntap skipButton\nadvance 0.5\n";
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     const std::string row = "gen" + std::to_string(i % 3);
     s += "tap " + row + "/buyButton\ntap gen0/buyButton\ntap " + row + "/genButton\ntap gen0/genButton\n";
     s += "advance 1.5 0.25\n";
