@@ -1,7 +1,10 @@
 // The price curve: worked examples, and the closed form against the unit-by-unit sum.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "generator_fixture.h"
 
@@ -126,6 +129,89 @@ TEST(GeneratorPriceTest, TheReferenceWithoutIncomeMatchesTheUnitSum) {
       Apply(g, st, from);
       EXPECT_EQ(PriceWithoutIncome(g.genBasePrice, g.genBuyHandicap, from, n), DefiningPrice(g, n)) << n << " from " << from;
     }
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// The fourth mode's count as the defining loop finds it: unit by unit while the money lasts.
+int CountingUp(const scrGeneratorItem& g, const BigInt& money) {
+  BigInt spent = 0;
+  long long n = 0;
+  for (; g.currentGenCount + n < kMax; ++n) {
+    spent += DefiningPrice(g, 1, g.currentGenCount + n);
+    if (spent > money) break;
+  }
+  return static_cast<int>(n);
+}
+
+// Money at, just below and just above the price of each quantity (as far as the count can go).
+std::vector<BigInt> MoneyAroundPrices(const scrGeneratorItem& g) {
+  std::vector<BigInt> monies{0};
+  for (long long n : {1, 2, 9, 10, 11, 25, 26, 27, 100, 101, 1000}) {
+    if (g.currentGenCount + n > kMax) break;
+    const BigInt p = DefiningPrice(g, n);
+    for (const BigInt& m : {BigInt(p - 1), p, BigInt(p + 1)}) monies.push_back(m);
+  }
+  return monies;
+}
+
+TEST(GeneratorPriceTest, AffordableCountEqualsTheDefiningLoop) {
+  GeneratorScene s(1);
+  auto& g = s.Row(0);
+  // The income threshold, blocks of ten, every milestone count, and the top of the range.
+  const int counts[] = {0,   4,   5,   9,   10,  24,  25,  26,   49,        50,       99,      100,
+                        199, 200, 299, 300, 399, 400, 499, 500, 999, 1000, kMax - 1001, kMax - 27, kMax - 1, kMax};
+  for (const auto& st : kStates)
+    for (int c : counts) {
+      Apply(g, st, c);
+      for (const BigInt& m : MoneyAroundPrices(g))
+        ASSERT_EQ(g.AffordableCount(m), CountingUp(g, m)) << st.name << ", " << m << " from " << c;
+    }
+}
+
+// The fourth mode remembers its last count and the last price: a change of any input of the
+// price curve, or money outside what the count was found for, must count again.
+TEST(GeneratorPriceTest, TheFourthModeFollowsTheMoneyAndEveryPriceInput) {
+  GeneratorScene s(1);
+  auto& g = s.Row(0);
+  Apply(g, kStates[0], 30);
+  g.isXNextOn = true;
+  auto expectCount = [&](const BigInt& money, const char* what) {
+    g.CheckXNext(money);
+    const int n = CountingUp(g, money);
+    EXPECT_EQ(g.xNextCount, n) << what << ", money " << money;
+    EXPECT_EQ(g.genBuyMultiplier, std::max(n, 1)) << what;
+    EXPECT_EQ(g.CalculateMultipleBuyPrice(g.genBuyMultiplier), DefiningPrice(g, g.genBuyMultiplier)) << what;
+  };
+  // Up through the prices of 1 .. 40 units and back down.
+  std::vector<BigInt> monies;
+  for (long long n = 1; n <= 40; ++n)
+    for (const BigInt& m : {BigInt(DefiningPrice(g, n) - 1), DefiningPrice(g, n)}) monies.push_back(m);
+  for (const BigInt& m : monies) expectCount(m, "rising");
+  for (auto it = monies.rbegin(); it != monies.rend(); ++it) expectCount(*it, "falling");
+
+  const BigInt money = DefiningPrice(g, 12);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"count", [&] { g.ChangeCurrentGenCount(31); }},
+      {"base price", [&] { g.genBasePrice = 11; }},
+      {"base income", [&] { g.genBaseIncome = 3; }},
+      {"handicap", [&] { g.genBuyHandicap = 2; }},
+      {"price multiplier", [&] { g.genPriceMultiplier = 5; }},
+      {"income multiplier", [&] { g.incomeMultiplier = 13; }},
+  };
+  for (const Change& c : changes) {
+    expectCount(money, "before");
+    c.apply();
+    expectCount(money, c.what);
+  }
 }
 
 }  // namespace
