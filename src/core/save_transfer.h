@@ -33,7 +33,9 @@ ImportResult DecodeSave(std::string_view text, std::map<std::string, PrefValue>&
 void WriteValues(PrefStore& store, const std::map<std::string, PrefValue>& values);
 
 // Replaces the store's whole contents with the save and flushes. On any failure (bad text,
-// or a store that refuses the write) the store is left exactly as it was.
+// or a store that refuses the write) the store is left exactly as it was. A game running on
+// the store still holds the old state: start it again without its pause or quit handler,
+// whose bulk save would write the old state over the imported one.
 ImportResult ImportSave(std::string_view text, PrefStore& into);
 
 }  // namespace kw
