@@ -37,10 +37,12 @@ class Input {
 };
 
 // The saved-state keys, so most entries hit a key the game reads.
-inline constexpr std::array<std::string_view, 16> kFixedKeys{
-    "money",        "level",    "recoin",           "cumulatedRecoin", "teslaCoin", "boostDuration",
-    "lastQuit",     "idleStoredMoney", "isFirstGeneratorBought", "playerAvatar", "language", "languageSelected",
-    "sound",        "music",    "notification",     "tutarial"};
+inline constexpr std::array<std::string_view, 21> kFixedKeys{
+    "money",         "level",           "recoin",        "cumulatedRecoin", "teslaCoin",
+    "boostDuration", "lastQuit",        "idleStoredMoney", "isFirstGeneratorBought", "playerAvatar",
+    "language",      "languageSelected", "sound",         "music",           "notification",
+    "tutarial",      "statMoneyEarned", "statCycles",    "statReborns",     "statTimePlayed",
+    "statBestIncome"};
 inline constexpr std::array<std::string_view, 5> kPrefixes{"g", "mt", "m", "u", "avatar"};
 
 inline std::string ReadKey(Input& in) {
