@@ -259,6 +259,12 @@
       onToggle: (id, on) => game.toggle(id, on),
       onDropdown: (id, index) => game.dropdown(id, index),
     });
+    // A tap on the shade around a sheet closes it, as its own close control would.
+    host.addEventListener('click', (e) => {
+      if (!e.target.closest('[data-name="shade"]')) return;
+      const close = [...host.querySelectorAll('[data-name="closeButton"], [data-name="rebornCancel"]')].find((b) => b.offsetParent !== null);
+      if (close) game.click(Number(close.id));
+    });
     const scene = Number(params.get('scene'));
     syncClock();
     game.start(Number.isInteger(scene) && scene >= 0 ? scene : 0);

@@ -125,3 +125,83 @@ test('a save the browser refuses keeps the previous record and goes through late
   assert.deepEqual(retried.g0, ['int', 1]);
   assert.deepEqual(retried.money, ['string', '30']);
 });
+
+test('the quantity button cycles the buy amounts and the prices follow', async (ctx) => {
+  const page = await k.inGame(ctx);
+  const price = () => k.text(page, 'gen0/closedGenPanel/unlockButton/price');
+  assert.equal(await price(), '20');
+  const sprites = [];
+  const prices = [];
+  for (let i = 0; i < 4; i++) {
+    await k.tap(page, 'multiplierButton');
+    await page.waitForFunction((n) => document.querySelector('[data-name="multiplierButton"]').dataset.sprite !== n, sprites[i - 1] || 'mult/x1');
+    sprites.push(await page.locator(k.sel('multiplierButton')).getAttribute('data-sprite'));
+    prices.push(await price());
+  }
+  assert.deepEqual(sprites, ['mult/x10', 'mult/x100', 'mult/max', 'mult/x1']);
+  // Ten farms from none: 10 × (1 + … + 10) + 10 × 10.
+  assert.equal(prices[0], '650');
+  // Back at one unit a tap; the shade around an open sheet closes it.
+  assert.equal(await price(), '20');
+  await k.tap(page, 'bottomBar/MarketButton');
+  await k.waitClass(page, 'shade', 'kw');
+  await page.locator(k.sel('shade')).click({ position: { x: 20, y: 40 } });
+  await page.locator(k.sel('Market Panel')).waitFor({ state: 'hidden' });
+});
+
+test('a chest bought with Tesla coins hands out its units row by row', async (ctx) => {
+  let page = await k.inGame(ctx);
+  await leave(page, ctx);
+  await page.evaluate((key) => {
+    const record = JSON.parse(localStorage.getItem(key));
+    record.teslaCoin = ['int', 6];
+    localStorage.setItem(key, JSON.stringify(record));
+  }, k.SAVE);
+  page = await k.openGame(ctx);
+  await k.waitScene(page, 1);
+  await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
+  assert.equal(await k.text(page, 'currentTeslaCoinDisplayer'), '6');
+  await k.tap(page, 'bottomBar/MarketButton');
+
+  const openChest = async (left) => {
+    await k.tap(page, 'chestButton0');
+    await k.visible(page, 'chestPanel').waitFor();
+    await k.waitText(page, 'currentTeslaCoinDisplayer', (t) => t === String(left));
+    // The claim button comes once all ten units are out, each batch a row of its own.
+    await k.visible(page, 'chestClaimButton').waitFor({ timeout: 15000 });
+    const rows = await page.locator(`${k.sel('chestContent')} > [data-name="chestItemMold"]`).allTextContents();
+    const units = rows.map((r) => Number(/^x(\d+) /.exec(r)[1])).reduce((a, b) => a + b, 0);
+    assert.equal(units, 10, rows.join(' | '));
+    await k.tap(page, 'chestClaimButton');
+    await page.locator(k.sel('chestPanel')).waitFor({ state: 'hidden' });
+  };
+  const owned = async () => {
+    let n = 0;
+    for (let i = 0; i < 9; i++) n += Number(await k.text(page, `gen${i}/genCount`));
+    return n;
+  };
+  await openChest(3);
+  assert.equal(await owned(), 10);
+  // The market stays open behind the chest; the second chest's list holds its own rows only.
+  await openChest(0);
+  assert.equal(await owned(), 20);
+  await page.evaluate(() => window.kilowatt.game.flush());
+  assert.deepEqual((await k.saved(page)).teslaCoin, ['int', 0]);
+});
+
+test('hiding the page pauses and saves; showing it again resumes', async (ctx) => {
+  const page = await k.inGame(ctx);
+  await buyFirstFarm(page);
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await setHidden(true);
+  assert.equal(await page.evaluate(() => window.kilowatt.game.paused()), true);
+  assert.deepEqual((await k.saved(page)).g0, ['int', 1]);
+  await setHidden(false);
+  assert.equal(await page.evaluate(() => window.kilowatt.game.paused()), false);
+  assert.equal(await page.locator('#cover').isVisible(), false, 'no cover for a page brought back');
+});
