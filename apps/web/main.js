@@ -172,13 +172,23 @@
   }
 
   function frame(ts) {
+    if (closed) return;
     requestAnimationFrame(frame);
-    if (closed || pauseReasons.size) return;
+    if (pauseReasons.size) return;
     const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), MAX_DT);
     lastTs = ts;
-    flushQueue();
-    game.tick(dt, ...clockArgs());
-    drawChanges();
+    try {
+      flushQueue();
+      game.tick(dt, ...clockArgs());
+      drawChanges();
+    } catch (e) {
+      // The module cannot go on after a fault; say so instead of failing every frame.
+      console.error('kilowatt: the game stopped', e);
+      closed = true;
+      showCover('closed');
+      cover.querySelector('.cover-title').textContent = 'Something went wrong';
+      return;
+    }
     metrics.frames++;
     if (metrics.navigationToFirstFrameMs === null) {
       metrics.navigationToFirstFrameMs = Math.round(performance.now());

@@ -25,7 +25,6 @@
     function setText(e, text) {
       const t = e.querySelector(':scope > .t');
       if (t && t.textContent !== text) t.textContent = text;
-      e.dataset.text = text.length <= 64 ? text : '';
     }
 
     function setSprite(e, sprite) {

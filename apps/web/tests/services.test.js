@@ -145,3 +145,22 @@ test('the local records: best distinct levels first, achievements complete once 
   assert.deepEqual(again.state.board, [{ score: '5', date: 'x' }]);
   assert.deepEqual(again.state.ach, { a: { steps: STEPS, done: null } });
 });
+
+test('the rate button opens the store page of the game', async (ctx) => {
+  await ctx.context.addInitScript(() => {
+    window.__opened = [];
+    window.open = (url, target, features) => {
+      window.__opened.push([url, target, features]);
+      return null;
+    };
+  });
+  const page = await k.inGame(ctx);
+  await k.tap(page, 'bottomBar/MenuButton');
+  await k.tap(page, 'Menu/tabs/settingsTab');
+  await k.tap(page, 'rateButton');
+  await page.waitForFunction(() => window.__opened.length > 0);
+  const [[url, target, features]] = await page.evaluate(() => window.__opened);
+  assert.match(url, /details\?id=\S+$/);
+  assert.equal(target, '_blank');
+  assert.equal(features, 'noopener');
+});
