@@ -64,6 +64,7 @@ class Driver {
   void Start() {
     runtime_.reset();
     store_ = std::make_unique<SqlitePrefStore>(storePath_);
+    if (!store_->Notice().empty()) log_.Error(store_->Notice());
     if (!store_->ok()) log_.Error("The save at " + storePath_ + " could not be read: " + store_->error());
     clock_.RestartRealTime();
     os_ = DriverOs{};
