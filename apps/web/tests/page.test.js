@@ -61,3 +61,30 @@ test('the first frame is drawn and measured; the page is installable', async (ct
   await page.evaluate(() => navigator.serviceWorker.ready);
   assert.equal(await page.evaluate(async () => (await caches.keys()).length > 0), true);
 });
+
+test('the music starts with the first tap, follows its setting and never stops', async (ctx) => {
+  const page = await k.inGame(ctx);
+  const audio = () => page.evaluate(() => window.KW.audio.state);
+  assert.deepEqual(await audio(), { unlocked: true, running: true, music: true, musicVolume: 0.5 });
+  await k.tap(page, 'bottomBar/MenuButton');
+  await k.tap(page, 'Menu/tabs/settingsTab');
+  await k.tap(page, 'musicToggle');
+  await page.waitForFunction(() => window.KW.audio.state.musicVolume === 0);
+  assert.equal((await audio()).music, true, 'turned down, not stopped');
+  await k.tap(page, 'musicToggle');
+  await page.waitForFunction(() => window.KW.audio.state.musicVolume === 0.5);
+});
+
+test('once loaded, the game plays offline', async (ctx) => {
+  let page = await k.openGame(ctx);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await ctx.context.setOffline(true);
+  try {
+    await page.reload();
+    await k.ready(page);
+    assert.equal(await k.sceneIndex(page), 0);
+    assert.ok(await k.visible(page, 'lang0').isVisible());
+  } finally {
+    await ctx.context.setOffline(false);
+  }
+});
