@@ -1,0 +1,142 @@
+#include "sim/sim_game.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/scrGameManager.h"
+#include "generators/scrDatabase.h"
+#include "generators/scrGeneratorItem.h"
+#include "presentation/statistics.h"
+#include "scenes/scenes.h"
+
+namespace kw::sim {
+
+namespace {
+
+UiButton* Pressable(UiButton* b) { return b && b->Interactable() ? b : nullptr; }
+
+}  // namespace
+
+void CountingLog::Write(LogLevel level, std::string_view line) {
+  if (level == LogLevel::Info) {
+    ++infoLines;
+    return;
+  }
+  ++problems[(level == LogLevel::Error ? "error: " : "warning: ") + std::string(line)];
+}
+
+double Log10(const BigInt& v) {
+  if (v <= 0) return -std::numeric_limits<double>::infinity();
+  const unsigned bits = boost::multiprecision::msb(v);
+  if (bits < 1000) return std::log10(v.convert_to<double>());
+  // The top 64 bits carry all a double can hold.
+  const unsigned shift = bits - 63;
+  return std::log10(BigInt(v >> shift).convert_to<double>()) + shift * std::log10(2.0);
+}
+
+bool IsPowerOfTwo(double step) {
+  if (!(step > 0) || !std::isfinite(step)) return false;
+  int exp = 0;
+  return std::frexp(step, &exp) == 0.5;
+}
+
+SimGame::SimGame(const GameData& data, double step, std::uint64_t seed, const std::map<std::string, PrefValue>& saved)
+    : step_(step), random_(seed) {
+  store_.SetInt("tutarial", 1);
+  for (const auto& [key, value] : saved) {
+    if (auto* i = std::get_if<std::int32_t>(&value))
+      store_.SetInt(key, *i);
+    else if (auto* f = std::get_if<float>(&value))
+      store_.SetFloat(key, *f);
+    else
+      store_.SetString(key, std::get<std::string>(value));
+  }
+  HostEnv env;
+  env.store = &store_;
+  env.clock = &clock_;
+  env.log = &log_;
+  env.random = &random_;
+  env.os = &os_;
+  rt_ = std::make_unique<Runtime>(env, SceneBuilderFor(data));
+  rt_->LoadScene(kGameScene);
+  // The start-up frame: every component starts, the saved state loads; no time passes.
+  rt_->Tick(0);
+  rt_->Changes().Clear();
+}
+
+SimGame::~SimGame() {
+  if (rt_) rt_->Quit();
+}
+
+scrGameManager& SimGame::Gm() const { return *scrGameManager::Instance(); }
+
+scrStatistics* SimGame::Stats() const { return Gm().statistics; }
+
+void SimGame::Advance(long long frames) {
+  if (frames <= 0) return;
+  const double dt = static_cast<double>(frames) * step_;
+  clock_.Advance(dt);
+  rt_->Tick(dt);
+  frame_ += frames;
+  // Nobody draws the scene: what changed is of no use.
+  rt_->Changes().Clear();
+}
+
+bool SimGame::BuyUnit(int gen) {
+  scrGameManager& gm = Gm();
+  if (gen < 0 || static_cast<size_t>(gen) >= gm.gens.size()) return false;
+  scrGeneratorItem& row = *gm.gens[static_cast<size_t>(gen)];
+  // While the row is not bought yet, its cover's button is the one in sight.
+  UiButton* b = row.closedGenPanel && row.closedGenPanel->IsShown() ? row.closedGenPanel->GetInChildren<UiButton>()
+                                                                      : row.buyButton;
+  if (!Pressable(b)) return false;
+  const std::int32_t before = row.currentGenCount;
+  b->Invoke();
+  return row.currentGenCount != before;
+}
+
+bool SimGame::StartCycle(int gen) {
+  scrGameManager& gm = Gm();
+  if (gen < 0 || static_cast<size_t>(gen) >= gm.gens.size()) return false;
+  scrGeneratorItem& row = *gm.gens[static_cast<size_t>(gen)];
+  UiNode* picture = row.Node().FindChild("genButton");
+  UiButton* b = Pressable(picture ? picture->Get<UiButton>() : nullptr);
+  if (!b || row.isActive) return false;
+  b->Invoke();
+  return row.isActive;
+}
+
+bool SimGame::HireManager(int id) {
+  scrGameManager& gm = Gm();
+  if (id < 0 || static_cast<size_t>(id) >= gm.managerButtons.size()) return false;
+  UiButton* b = Pressable(gm.managerButtons[static_cast<size_t>(id)]);
+  if (!b || gm.dataBase->isManagerActivated(id)) return false;
+  b->Invoke();
+  return gm.dataBase->isManagerActivated(id);
+}
+
+bool SimGame::BuyUpgrade(int position) {
+  scrGameManager& gm = Gm();
+  if (!gm.playerUpgrades || position < 0 || static_cast<size_t>(position) >= gm.playerUpgrades->size() ||
+      static_cast<size_t>(position) >= gm.upgradeButtons.size())
+    return false;
+  const Upgrade& u = (*gm.playerUpgrades)[static_cast<size_t>(position)];
+  UiButton* b = Pressable(gm.upgradeButtons[static_cast<size_t>(position)]);
+  if (!b || u.isOn) return false;
+  b->Invoke();
+  return u.isOn;
+}
+
+bool SimGame::FreeReborn() {
+  scrGameManager& gm = Gm();
+  for (UiButton* b : gm.rebornButtons) {
+    if (!b || b->Binding() != "RebornButton(false)") continue;
+    if (!Pressable(b)) return false;
+    const BigInt level = gm.currentLevel;
+    b->Invoke();
+    return gm.currentLevel != level;
+  }
+  return false;
+}
+
+}  // namespace kw::sim

@@ -1,0 +1,92 @@
+// The real game scene, played headlessly by an automated player: a runtime on a store in
+// memory, time counted in frames of one fixed step, and the player's hands on the scene's
+// own buttons.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/bigint.h"
+#include "core/game_data.h"
+#include "host/runtime.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/os.h"
+#include "platform/pref_store.h"
+#include "platform/random.h"
+
+namespace kw {
+class scrGameManager;
+class scrGeneratorItem;
+class scrStatistics;
+}  // namespace kw
+
+namespace kw::sim {
+
+// The frame step of frame-by-frame play. A power of two: every countdown of the game (cycle
+// times, the boost) then loses exactly one step per frame, without rounding.
+inline constexpr double kDefaultStep = 1.0 / 64;
+
+// Keeps warnings and errors, counts the information lines: a long run logs millions.
+class CountingLog : public Log {
+ public:
+  void Write(LogLevel level, std::string_view line) override;
+  long long infoLines = 0;
+  std::map<std::string, int> problems;  // "warning: ..." / "error: ..." with their counts
+};
+
+class SimGame {
+ public:
+  // Loads the game scene on a store holding `saved` (the tutorial counts as done). `seed` feeds
+  // the game's own random draws. `step` must be a power of two.
+  explicit SimGame(const GameData& data, double step = kDefaultStep, std::uint64_t seed = 1,
+                   const std::map<std::string, PrefValue>& saved = {});
+  ~SimGame();
+  SimGame(const SimGame&) = delete;
+  SimGame& operator=(const SimGame&) = delete;
+
+  scrGameManager& Gm() const;
+  scrStatistics* Stats() const;
+  Runtime& Rt() { return *rt_; }
+  const CountingLog& GameLog() const { return log_; }
+  MemoryPrefStore& Store() { return store_; }
+
+  double Step() const { return step_; }
+  // Frames since start-up; the start-up frame itself has no length.
+  long long Frame() const { return frame_; }
+  double Seconds() const { return static_cast<double>(frame_) * step_; }
+
+  // `frames` frames of play in one runtime tick.
+  void Advance(long long frames);
+
+  // The player's hands. Each presses the scene's button for it, as a player can: only when the
+  // button takes presses; false when it does not or nothing changed.
+  bool BuyUnit(int gen);
+  bool StartCycle(int gen);
+  bool HireManager(int id);
+  bool BuyUpgrade(int position);
+  bool FreeReborn();
+
+ private:
+  double step_;
+  long long frame_ = 0;
+  MemoryPrefStore store_;
+  ManualClock clock_;
+  CountingLog log_;
+  SeededRandomSource random_;
+  struct Os : OperatingSystem {
+    void MoveTaskToBack() override {}
+    void Quit() override {}
+    void OpenUrl(const std::string&) override {}
+  } os_;
+  std::unique_ptr<Runtime> rt_;
+};
+
+// log10 of a positive amount of any size; -infinity for 0 and below.
+double Log10(const BigInt& v);
+
+// True when `step` is a positive power of two (1/64, 0.25, 1, 2 ...).
+bool IsPowerOfTwo(double step);
+
+}  // namespace kw::sim
