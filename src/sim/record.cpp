@@ -327,7 +327,7 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
     rc.values.push_back(s.recoin);
     cr.values.push_back(s.cumulatedRecoin);
   }
-  LinearPanel(svg, level, t, samples, {lv}, 1);
+  LinearPanel(svg, level, t, samples, {lv}, 0);
   LinearPanel(svg, recoin, t, samples, {rc, cr}, 0);
 
   // The time axis under every panel, labelled under the last one.
