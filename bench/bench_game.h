@@ -70,6 +70,7 @@ class BenchGame {
     rt_.reset();
     log.Clear();
   }
+  bool IsOpen() const { return rt_ != nullptr; }
   Runtime& Rt() { return *rt_; }
   scrGameManager& Gm() { return *scrGameManager::Instance(); }
   scrGeneratorItem& Row(int i) { return *Gm().gens[static_cast<size_t>(i)]; }

@@ -30,9 +30,9 @@ inline double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Times `candidate` and `baseline` alternately in every iteration, then runs `settle`
-// untimed; the iteration time reported is the candidate's, and the counters give the
-// medians of both (ns) and the ratio candidate / baseline.
+// Times `candidate` and `baseline` alternately in every iteration, each followed by
+// `settle`, untimed; the iteration time reported is the candidate's, and the counters give
+// the medians of both (ns) and the ratio candidate / baseline.
 struct Nothing {
   void operator()() const {}
 };
@@ -46,12 +46,14 @@ void TimeAgainst(benchmark::State& state, Candidate candidate, Baseline baseline
     candidate();
     const auto t1 = Clock::now();
     KW_PROFILE_TOGGLE();
-    baseline();
-    const auto t2 = Clock::now();
-    a.push_back(Seconds(t0, t1));
-    b.push_back(Seconds(t1, t2));
-    state.SetIterationTime(a.back());
     settle();
+    const auto t2 = Clock::now();
+    baseline();
+    const auto t3 = Clock::now();
+    settle();
+    a.push_back(Seconds(t0, t1));
+    b.push_back(Seconds(t2, t3));
+    state.SetIterationTime(a.back());
   }
   const double ma = Median(a), mb = Median(b);
   state.counters[name + "_median_ns"] = ma * 1e9;

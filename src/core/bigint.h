@@ -25,12 +25,15 @@ inline bool IsDecimalInteger(std::string_view s) {
   return true;
 }
 
-// Parses decimal text; none for anything that is not a decimal integer (never throws).
-inline std::optional<BigInt> ParseBigInt(std::string_view s) {
+namespace detail {
+
+// The decimal conversions for any of Boost's integer types (the benchmarks compare them).
+template <class Int>
+std::optional<Int> ParseDecimal(std::string_view s) {
   if (!IsDecimalInteger(s)) return std::nullopt;
   bool neg = s.front() == '-';
   if (neg) s.remove_prefix(1);
-  BigInt v = 0;
+  Int v = 0;
   // Nineteen digits at a time keep the work to a few multiplications for long numbers.
   while (!s.empty()) {
     size_t take = s.size() < 19 ? s.size() : 19;
@@ -42,23 +45,24 @@ inline std::optional<BigInt> ParseBigInt(std::string_view s) {
     v = v * scale + chunk;
     s.remove_prefix(take);
   }
-  return neg ? BigInt(-v) : v;
+  if (neg) v = -v;
+  return v;
 }
 
-// Decimal text: digits, a leading "-" only when negative, no leading zeros. Nineteen digits
-// at a time, each a division by one machine word; Boost's own str() divides by a multi-word
-// number and goes through the stream formatting flags.
-inline std::string ToDecimal(const BigInt& v) {
+// Nineteen digits at a time, each a division by one machine word; Boost's own str() divides
+// by a multi-word number and goes through the stream formatting flags.
+template <class Int>
+std::string DecimalText(const Int& v) {
   constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
   std::string out;
-  BigInt rest = boost::multiprecision::abs(v);
+  Int rest = boost::multiprecision::abs(v);
   // Least significant digits first, reversed at the end.
   while (rest > std::numeric_limits<std::uint64_t>::max()) {
     std::uint64_t low = boost::multiprecision::integer_modulus(rest, kChunk);
     rest /= kChunk;
     for (int i = 0; i < 19; ++i, low /= 10) out.push_back(static_cast<char>('0' + low % 10));
   }
-  std::uint64_t top = rest.convert_to<std::uint64_t>();
+  std::uint64_t top = rest.template convert_to<std::uint64_t>();
   do {
     out.push_back(static_cast<char>('0' + top % 10));
     top /= 10;
@@ -67,6 +71,14 @@ inline std::string ToDecimal(const BigInt& v) {
   std::reverse(out.begin(), out.end());
   return out;
 }
+
+}  // namespace detail
+
+// Parses decimal text; none for anything that is not a decimal integer (never throws).
+inline std::optional<BigInt> ParseBigInt(std::string_view s) { return detail::ParseDecimal<BigInt>(s); }
+
+// Decimal text: digits, a leading "-" only when negative, no leading zeros.
+inline std::string ToDecimal(const BigInt& v) { return detail::DecimalText(v); }
 
 // Truncates toward zero; NaN gives 0 and infinities saturate to no value we could hold,
 // so they give 0 too.

@@ -57,6 +57,7 @@ void Runtime::Adopt(Attachment* a) {
 void Runtime::Forget(Component* c) {
   std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
   std::replace(pendingCreate_.begin(), pendingCreate_.end(), c, static_cast<Component*>(nullptr));
+  for (auto* batch : creating_) std::replace(batch->begin(), batch->end(), c, static_cast<Component*>(nullptr));
   for (auto& r : routines_)
     if (r.owner == c) r.owner = nullptr;
   for (auto& k : calls_)
@@ -71,19 +72,22 @@ void Runtime::Compact() {
 }
 
 void Runtime::CreatePending() {
-  // Creation may create more components (copies) or destroy some (a second singleton).
+  // Creation may create more components (copies) or destroy some (a second singleton): Forget
+  // clears a destroyed one from the batches being created, so nothing here searches the list.
   while (!pendingCreate_.empty()) {
     std::vector<Component*> batch = std::exchange(pendingCreate_, {});
+    creating_.push_back(&batch);
+    struct Done {
+      std::vector<std::vector<Component*>*>& stack;
+      ~Done() { stack.pop_back(); }
+    } done{creating_};
     for (size_t i = 0; i < batch.size(); ++i) {
       Component* c = batch[i];
-      if (!c || std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+      if (!c) continue;
       c->created_ = true;
       c->OnCreate();
-      // The hook may have destroyed c (or others of the batch).
-      for (size_t j = i + 1; j < batch.size(); ++j)
-        if (batch[j] && std::find(components_.begin(), components_.end(), batch[j]) == components_.end())
-          batch[j] = nullptr;
-      if (std::find(components_.begin(), components_.end(), c) == components_.end()) continue;
+      // The hook may have destroyed c.
+      if (!batch[i]) continue;
       if (c->Node().IsShownInHierarchy()) c->OnShown();
     }
   }

@@ -161,6 +161,7 @@ class Runtime {
   UiTree tree_;
   std::vector<Component*> components_;  // null where one was destroyed
   std::vector<Component*> pendingCreate_;
+  std::vector<std::vector<Component*>*> creating_;  // batches CreatePending is working through
   std::vector<RoutineEntry> routines_;
   std::vector<CallEntry> calls_;
   std::unordered_set<std::string> keys_, keysNext_;
