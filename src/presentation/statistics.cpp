@@ -31,11 +31,12 @@ BigInt IncomePerSecond(const scrGameManager& gm) {
     BigInt paid = row->currentIncome();
     if (gm.currentBoostDuration > 0) paid *= gm.boostIncomeMultipler;
     if (gm.currentRecoin >= 1) paid += paid * gm.currentRecoin / 10000;
-    // Microseconds keep the fraction of short cycles.
+    // Cycle lengths to the microsecond; each row's share is kept to a millionth of a unit, so
+    // the halves of two rows still add up to a whole.
     const double micros = std::round(seconds * 1e6);
-    total += paid * 1000000 / BigInt(static_cast<std::int64_t>(micros < 1 ? 1 : micros));
+    total += paid * 1000000000000LL / BigInt(static_cast<std::int64_t>(micros < 1 ? 1 : micros));
   }
-  return total;
+  return total / 1000000;
 }
 
 std::string PlayTimeText(double seconds) {
