@@ -129,13 +129,29 @@ void scrGeneratorItem::HandleClosedGenPanel() {
   closedGenPanel->SetShown(currentGenCount < 1);
 }
 
+namespace {
+
+// The first T on or below `from`, remembered in `found` while its node lives; every buy-button
+// refresh asks for these, and a walk with dynamic casts on each was most of its cost.
+template <class T, class Found>
+T* FindOnce(Found& found, const UiNode& from) {
+  if (found.handle && found.from == &from && from.Tree().FindById(found.nodeId) == found.node) return found.handle;
+  found.from = &from;
+  found.handle = from.GetInChildren<T>();
+  found.node = found.handle ? &found.handle->Node() : nullptr;
+  found.nodeId = found.node ? found.node->Id() : -1;
+  return found.handle;
+}
+
+}  // namespace
+
 UiButton* scrGeneratorItem::ClosedPanelButton() const {
-  return closedGenPanel ? closedGenPanel->GetInChildren<UiButton>() : nullptr;
+  return closedGenPanel ? FindOnce<UiButton>(closedButton_, *closedGenPanel) : nullptr;
 }
 
 UiText* scrGeneratorItem::ClosedPanelPriceText() const {
   UiButton* b = ClosedPanelButton();
-  return b ? b->Node().GetInChildren<UiText>() : nullptr;
+  return b ? FindOnce<UiText>(closedPriceText_, b->Node()) : nullptr;
 }
 
 void scrGeneratorItem::SetUpTimerDisplayer(int _timer) {

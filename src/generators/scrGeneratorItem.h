@@ -137,6 +137,17 @@ class scrGeneratorItem : public Component {
   };
   CountMemo countMemo_;
   std::int32_t RecountAffordable(const BigInt& money);
+  // The closed overlay's button and price label, looked up once: a handle stays while its node
+  // lives (handles are never taken off a node), and is looked up again once the node is gone.
+  template <class T>
+  struct FoundHandle {
+    const UiNode* from = nullptr;
+    const UiNode* node = nullptr;
+    int nodeId = -1;
+    T* handle = nullptr;
+  };
+  mutable FoundHandle<UiButton> closedButton_;
+  mutable FoundHandle<UiText> closedPriceText_;
   // The price label's text, formatted again only when the price changed.
   bool shownPriceSet_ = false;
   BigInt shownPrice_;
