@@ -38,7 +38,7 @@ inline void WriteLateGameSave(PrefStore& store, const LocalDateTime& quitAt) {
   }
   for (int u = 0; u < 16; ++u) store.SetInt("u" + std::to_string(u), 1);
   for (int a = 1; a < 6; ++a) store.SetInt("avatar" + std::to_string(a), 1);
-  store.SetString("money", "987654321987654321987654321");
+  store.SetString("money", "98765432198765432");
   store.SetString("level", "42");
   store.SetInt("recoin", 2500);
   store.SetFloat("cumulatedRecoin", 1234.5f);

@@ -3,7 +3,10 @@
 // of the same game in which no cycle ends, timed alternately in the same run.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench_game.h"
+#include "platform/browser_scene_feed.h"
 #include "presentation/CurrentyConvert.h"
 
 namespace {
@@ -65,5 +68,38 @@ void BM_DisplayCurrentMoneyNineRowsMax(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_DisplayCurrentMoneyNineRowsMax)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// What the browser test measures in the page, natively: the same save in the "max" quantity,
+// half-second frames (the fastest row's cycle ends in every one, others now and then), each
+// followed by the page's batch of changes as JSON. Counters: medians of the tick and of the
+// batch, and batch / tick.
+constexpr double kPageLoopStep = 0.5;
+
+void BM_GamePageLoopTickAndBatch(benchmark::State& state) {
+  BenchGame g;
+  OpenLateGame(g, kMaxMode);
+  kw::SceneFeed feed(g.Rt().Tree());
+  benchmark::DoNotOptimize(feed.Batch());  // the whole tree, as at a scene load
+  std::vector<double> tick, batch;
+  for (auto _ : state) {
+    KW_PROFILE_TOGGLE();
+    const auto t0 = kw::bench::Clock::now();
+    g.clock.Advance(kPageLoopStep);
+    g.Rt().Tick(kPageLoopStep);
+    const auto t1 = kw::bench::Clock::now();
+    KW_PROFILE_TOGGLE();
+    std::string changes = feed.Batch();
+    const auto t2 = kw::bench::Clock::now();
+    benchmark::DoNotOptimize(changes);
+    tick.push_back(kw::bench::Seconds(t0, t1));
+    batch.push_back(kw::bench::Seconds(t1, t2));
+    state.SetIterationTime(tick.back());
+  }
+  const double mt = kw::bench::Median(tick), mb = kw::bench::Median(batch);
+  state.counters["tick_median_ns"] = mt * 1e9;
+  state.counters["batch_median_ns"] = mb * 1e9;
+  state.counters["batch_over_tick"] = mt > 0 ? mb / mt : 0;
+}
+BENCHMARK(BM_GamePageLoopTickAndBatch)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 }  // namespace
