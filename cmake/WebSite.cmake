@@ -38,6 +38,8 @@ endforeach()
 list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/package(-lock)?\\.json$")
 list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "\\.(cpp|h|hpp|md)$")
 list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/\\.[^/]*$")
+# The service worker is written with the build's version and file list below.
+list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/apps/web/sw\\.js$")
 
 set(KW_SITE_FILES "")
 foreach(src IN LISTS KW_WEB_ASSETS)
@@ -51,3 +53,15 @@ foreach(src IN LISTS KW_WEB_ASSETS)
   list(APPEND KW_SITE_FILES "${dst}")
 endforeach()
 add_custom_target(kw_site ALL DEPENDS ${KW_SITE_FILES})
+
+set(KW_SW_DEPENDS "${KW_ROOT}/apps/web/sw.js" "${KW_ROOT}/cmake/StampServiceWorker.cmake" ${KW_SITE_FILES})
+if(TARGET kilowatt_web)
+  list(APPEND KW_SW_DEPENDS kilowatt_web "$<TARGET_FILE:kilowatt_web>")
+endif()
+add_custom_command(
+  OUTPUT "${KW_SITE_DIR}/sw.js"
+  COMMAND "${CMAKE_COMMAND}" "-DSRC=${KW_ROOT}/apps/web/sw.js" "-DSITE=${KW_SITE_DIR}"
+          -P "${KW_ROOT}/cmake/StampServiceWorker.cmake"
+  DEPENDS ${KW_SW_DEPENDS}
+  VERBATIM)
+add_custom_target(kw_service_worker ALL DEPENDS "${KW_SITE_DIR}/sw.js")

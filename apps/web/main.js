@@ -299,5 +299,15 @@
   if ('serviceWorker' in navigator && params.get('sw') !== 'off' && /^https?:$/.test(location.protocol)) {
     navigator.serviceWorker.register('sw.js').catch((e) => console.warn('kilowatt: no offline cache', e));
   }
+  // The save is all the player has: ask the browser not to evict it when space runs low. At
+  // the first tap, as some browsers ask the player.
+  if (navigator.storage && navigator.storage.persist) {
+    const persist = () =>
+      navigator.storage
+        .persisted()
+        .then((kept) => kept || navigator.storage.persist())
+        .catch(() => false);
+    addEventListener('pointerdown', persist, { once: true, capture: true });
+  }
   start();
 })();

@@ -1,52 +1,47 @@
-// Offline play: every file of the site is kept in a cache. The network comes first, so a
-// new build is picked up at once; the cache answers only when the network cannot.
+// Offline play: the whole site is kept in one cache per build, named with the build's version.
+// The page, the script and the wasm always come from the same build: a new version is fetched
+// completely in the background while the old one keeps playing, takes over once it is whole,
+// and the next start runs it. Old versions' caches are removed then.
 'use strict';
 
-const CACHE = 'kilowatt-site';
-const FILES = [
-  './',
-  'index.html',
-  'style.css',
-  'art.js',
-  'audio.js',
-  'view.js',
-  'ads.js',
-  'services.js',
-  'main.js',
-  'kilowatt.js',
-  'kilowatt.wasm',
-  'manifest.webmanifest',
-  'icon.svg',
-];
+// The build writes the site's version and its file list here (cmake/StampServiceWorker.cmake).
+const VERSION = 'dev';
+const FILES = ['./', 'index.html', 'style.css', 'art.js', 'audio.js', 'view.js', 'ads.js', 'services.js', 'main.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-maskable.svg'];
+
+const PREFIX = 'kilowatt-';
+const CACHE = PREFIX + VERSION;
 
 self.addEventListener('install', (event) => {
+  // All or nothing: a version missing a file must not replace one that works.
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES))
-      .catch(() => {}) // a partial cache still fills up as the files are fetched
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .catch((e) => caches.delete(CACHE).then(() => Promise.reject(e)))
       .then(() => self.skipWaiting()),
   );
 });
 
 self.addEventListener('activate', (event) => {
-  event.waitUntil(self.clients.claim());
+  event.waitUntil(
+    caches
+      .keys()
+      .then((names) => Promise.all(names.filter((n) => n.startsWith(PREFIX) && n !== CACHE).map((n) => caches.delete(n))))
+      .then(() => self.clients.claim()),
+  );
 });
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The page with any query (?ads=off, ?sw=off...) is the cached page.
+  const root = new URL('./', self.location).pathname;
+  const navigate = request.mode === 'navigate' && (url.pathname === root || url.pathname === root + 'index.html');
+  // Looked up by name: a worker that a newer one replaced must not bring its cache back.
   event.respondWith(
-    fetch(request)
-      .then((response) => {
-        if (response.ok) {
-          const copy = response.clone();
-          caches.open(CACHE).then((cache) => cache.put(request, copy));
-        }
-        return response;
-      })
-      .catch(() =>
-        caches.match(request, { ignoreSearch: request.mode === 'navigate' }).then((hit) => hit || Response.error()),
-      ),
+    caches
+      .match(navigate ? './' : request, { cacheName: CACHE, ignoreSearch: navigate })
+      .then((hit) => hit || fetch(request)),
   );
 });
