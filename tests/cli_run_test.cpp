@@ -91,6 +91,33 @@ TEST_F(KilowattRun, ErrorsNameTheScriptLineAndExitWithTwo) {
   }
 }
 
+TEST_F(KilowattRun, BalloonAdsAndSignInAreScripted) {
+  // The balloon's offer is money (draw 0 < 80): 300 with nothing owned, paid for a watched video.
+  RunResult r = Run(std::string(kIntoGame) +
+                    "balloon\n"
+                    "random 0\n"
+                    "tap suprizeBallon\n"
+                    "text textDisplayer\n"
+                    "ad first closed\n"
+                    "tap supriseWatchButton\n"
+                    "text currentMoneyDisplayer\n"
+                    "ad second ready\n"
+                    "ad second finished\n"
+                    "balloon\n"
+                    "random 0\n"
+                    "tap suprizeBallon\n"
+                    "tap supriseWatchButton\n"
+                    "text currentMoneyDisplayer\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The first provider's one video was closed early: nothing; the second pays the offer.
+  EXPECT_EQ(r.out, "300 Dollar!\n50\n350\n");
+
+  RunResult failed = Run("signin fail\ntap lang0\ntap skipButton\nadvance 2.5\nlog\n");
+  ASSERT_EQ(failed.status, 0) << failed.err;
+  EXPECT_NE(failed.out.find("Google Play Login Failed | AuthenticateUser Status: False"), std::string::npos)
+      << failed.out;
+}
+
 TEST_F(KilowattRun, BackKeySendsTheGameToTheBackgroundAndSaves) {
   RunResult r = Run(std::string(kIntoGame) +
                     "tap gen0/buyButton\n"

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scrGameManager.h"
 #include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -157,6 +158,13 @@ class Driver {
     } else if (s == "ad") {
       Need(w, 3);
       Ad(w);
+    } else if (s == "balloon") {
+      // Sends the surprise balloon at once, as if a roll had released it; `tap suprizeBallon`
+      // then opens its offer.
+      Running();
+      scrGameManager* gm = scrGameManager::Instance();
+      if (!gm) throw ScriptError{"no game scene yet (the balloon flies there)"};
+      gm->SendSuprise();
     } else if (s == "signin") {
       Need(w, 2);
       services_.SetSignInSucceeds(OnOff(w[1], "ok", "fail"));
@@ -325,6 +333,7 @@ void Usage(std::ostream& out) {
          "  ad second ready|notready|finished|skipped|failed\n"
          "                            whether the second provider is ready and how its next video ends\n"
          "  signin ok|fail, score ok|fail  what the game services answer\n"
+         "  balloon                   the surprise balloon flies now (tap suprizeBallon to open it)\n"
          "printing steps (one line each):\n"
          "  text NODE | shown NODE | enabled NODE | store KEY | log\n";
 }
