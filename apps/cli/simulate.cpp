@@ -168,7 +168,11 @@ int SimulateCommand(int argc, char** argv) {
 
   const kw::scrGameManager& gm = game.Gm();
   std::string title = strategy->Name() + ", " + kw::PlayTimeText(game.Seconds()) + " of game time";
-  if (look > 0) title += ", a look every " + std::to_string(look) + " s";
+  if (look > 0) {
+    char every[48];
+    std::snprintf(every, sizeof every, ", a look every %g s", look);
+    title += every;
+  }
   kw::sim::ChartInfo info{title, {}};
   char line[256];
   std::snprintf(line, sizeof line, "money %s, income %s per second, level %s, recoin %d, cumulated recoin %.2f",
