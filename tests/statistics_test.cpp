@@ -2,6 +2,7 @@
 // shows, and what it keeps across restarts, reborns and a reset.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,23 +17,12 @@
 namespace kw::scenetest {
 namespace {
 
-using Saved = std::vector<std::pair<std::string, PrefValue>>;
-
-void Put(MemoryPrefStore& store, const Saved& saved) {
-  for (const auto& [key, value] : saved) {
-    if (auto* i = std::get_if<std::int32_t>(&value))
-      store.SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      store.SetFloat(key, *f);
-    else
-      store.SetString(key, std::get<std::string>(value));
-  }
-}
+using Saved = std::map<std::string, PrefValue>;
 
 // The game scene started on a store holding `saved`.
 struct Game {
   explicit Game(const Saved& saved = {}) : s(kGameScene) {
-    Put(s.store, saved);
+    WriteValues(s.store, saved);
     s.rt->Tick(0);
   }
   scrGameManager& Gm() const { return *scrGameManager::Instance(); }

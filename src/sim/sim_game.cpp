@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/save_transfer.h"
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
@@ -43,14 +44,7 @@ bool IsPowerOfTwo(double step) {
 SimGame::SimGame(const GameData& data, double step, std::uint64_t seed, const std::map<std::string, PrefValue>& saved)
     : step_(step), random_(seed) {
   store_.SetInt("tutarial", 1);
-  for (const auto& [key, value] : saved) {
-    if (auto* i = std::get_if<std::int32_t>(&value))
-      store_.SetInt(key, *i);
-    else if (auto* f = std::get_if<float>(&value))
-      store_.SetFloat(key, *f);
-    else
-      store_.SetString(key, std::get<std::string>(value));
-  }
+  WriteValues(store_, saved);
   HostEnv env;
   env.store = &store_;
   env.clock = &clock_;
