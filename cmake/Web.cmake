@@ -12,10 +12,19 @@ foreach(dir IN ITEMS boost nlohmann)
 endforeach()
 target_include_directories(kw_thirdparty SYSTEM INTERFACE "${KW_WEB_SYSINC}")
 
-# The release build is -Os (from the preset) with LTO; Emscripten's closure compiler is too old.
+# The release build is -O2 (from the preset) with LTO: a frame costs about 0.6 of -Os's in the
+# page for 1.3 times the gzipped size, far inside the budget. Emscripten's closure compiler is
+# too old.
 add_compile_options("$<$<CONFIG:Release,MinSizeRel>:-flto>")
 add_link_options("$<$<CONFIG:Release,MinSizeRel>:-flto>")
 add_link_options("$<$<CONFIG:Debug>:-sASSERTIONS=1>")
+
+# No exceptions: the game catches none (text is checked before it is parsed) and the page
+# could not catch one either; Boost and nlohmann/json abort instead (apps/web/no_exceptions.cpp).
+# No filesystem: data is compiled in and the save lives in browser storage.
+add_compile_options(-fno-exceptions)
+add_compile_definitions(BOOST_NO_EXCEPTIONS JSON_NOEXCEPTION)
+add_link_options(-fno-exceptions -sFILESYSTEM=0)
 
 # Emscripten's JS optimiser needs Debian's acorn, which Node finds only through NODE_PATH.
 set(KW_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where Node finds acorn for Emscripten")
