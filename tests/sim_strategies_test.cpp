@@ -83,7 +83,7 @@ TEST(SimStrategies, SaveTargetsTheFirstGeneratorWithoutUnits) {
   EXPECT_EQ(NextLockedGenerator(Game({})), 0);
   EXPECT_EQ(NextLockedGenerator(Game({{"g0", 7}, {"g2", 1}})), 1);
   Saved all;
-  for (int i = 0; i < 9; ++i) all["g" + std::to_string(i)] = 1;
+  for (const char* key : {"g0", "g1", "g2", "g3", "g4", "g5", "g6", "g7", "g8"}) all[key] = 1;
   EXPECT_FALSE(NextLockedGenerator(Game(all)));
 }
 

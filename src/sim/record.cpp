@@ -354,7 +354,9 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
     const double x = t.X(m.seconds);
     if (m.kind == Marker::Kind::reborn) {
       svg.Line(x, money.top, x, timeline.Bottom(), "#dc2626", 1, "4 3");
-      svg.Text(x + 2, money.top + 12, "R" + std::to_string(m.number), "fill=\"#dc2626\" class=\"mark\"");
+      std::string label = "R";
+      label += std::to_string(m.number);
+      svg.Text(x + 2, money.top + 12, label, "fill=\"#dc2626\" class=\"mark\"");
       continue;
     }
     const double y = timeline.top + kLaneHeight * (m.gen + 0.5);

@@ -1,7 +1,9 @@
 #include "sim/sim_game.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "core/save_transfer.h"
 #include "core/scrGameManager.h"
@@ -28,11 +30,10 @@ void CountingLog::Write(LogLevel level, std::string_view line) {
 
 double Log10(const BigInt& v) {
   if (v <= 0) return -std::numeric_limits<double>::infinity();
-  const unsigned bits = boost::multiprecision::msb(v);
-  if (bits < 1000) return std::log10(v.convert_to<double>());
-  // The top 64 bits carry all a double can hold.
-  const unsigned shift = bits - 63;
-  return std::log10(BigInt(v >> shift).convert_to<double>()) + shift * std::log10(2.0);
+  if (boost::multiprecision::msb(v) < 16000) return static_cast<double>(std::log10(v.convert_to<long double>()));
+  // Beyond a long double: the digit count and the leading digits.
+  const std::string digits = ToDecimal(v);
+  return static_cast<double>(digits.size() - 17) + std::log10(std::strtod(digits.substr(0, 17).c_str(), nullptr));
 }
 
 bool IsPowerOfTwo(double step) {

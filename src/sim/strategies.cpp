@@ -144,10 +144,10 @@ std::optional<int> NextLockedGenerator(const SimGame& game) {
 
 bool RebornWanted(const SimGame& game, double multiple) {
   const scrGameManager& gm = game.Gm();
-  const BigInt needed = gm.currentLevel * 10;
-  if (BigFromFloat(gm.cumulatedRecoin) < needed) return false;
-  if (multiple <= 1) return true;
-  return static_cast<double>(gm.cumulatedRecoin) >= multiple * needed.convert_to<double>();
+  // As the reborn buttons judge it: the whole recoin earned against ten per level.
+  const double needed = BigInt(gm.currentLevel * 10).convert_to<double>();
+  const double earned = static_cast<double>(gm.cumulatedRecoin);
+  return std::trunc(earned) >= needed && earned >= std::max(multiple, 1.0) * needed;
 }
 
 }  // namespace kw::sim
