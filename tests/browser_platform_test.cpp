@@ -12,9 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "browser_fixture.h"
 #include "platform/browser_host.h"
 #include "platform/browser_pref_store.h"
 #include "platform/browser_scene_feed.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -23,24 +25,9 @@ namespace {
 
 using nlohmann::json;
 
-class FakeMedium : public RecordMedium {
- public:
-  std::optional<std::string> Read(const std::string& name) const override {
-    auto it = records.find(name);
-    if (it == records.end()) return std::nullopt;
-    return it->second;
-  }
-  bool Write(const std::string& name, const std::string& text) override {
-    ++writes;
-    if (refuse) return false;
-    if (!forget) records[name] = text;
-    return true;
-  }
-  std::map<std::string, std::string> records;
-  bool refuse = false;  // a full quota
-  bool forget = false;  // storage that claims success and keeps nothing
-  int writes = 0;
-};
+const ManualClock kClock({2026, 1, 1, 12, 0, 0});
+
+using browsertest::FakeMedium;
 
 // ---------------------------------------------------------------------------------------
 // The save record
@@ -49,7 +36,7 @@ TEST(BrowserPrefStore, EveryKindSurvivesAReload) {
   FakeMedium medium;
   CapturingLog log;
   {
-    BrowserPrefStore store(medium, log);
+    BrowserPrefStore store(medium, log, kClock);
     store.SetInt("g0", 42);
     store.SetInt("min", std::numeric_limits<std::int32_t>::min());
     store.SetInt("max", std::numeric_limits<std::int32_t>::max());
@@ -63,7 +50,7 @@ TEST(BrowserPrefStore, EveryKindSurvivesAReload) {
     store.SetString("name", "Kartoffelfarm İş \"quoted\"\n");
     ASSERT_TRUE(store.Flush());
   }
-  BrowserPrefStore again(medium, log);
+  BrowserPrefStore again(medium, log, kClock);
   EXPECT_EQ(again.GetInt("g0", 0), 42);
   EXPECT_EQ(again.GetInt("min", 0), std::numeric_limits<std::int32_t>::min());
   EXPECT_EQ(again.GetInt("max", 0), std::numeric_limits<std::int32_t>::max());
@@ -83,19 +70,22 @@ TEST(BrowserPrefStore, EveryKindSurvivesAReload) {
 TEST(BrowserPrefStore, OnlyAFlushReachesStorageAndItWritesOneRecord) {
   FakeMedium medium;
   CapturingLog log;
-  BrowserPrefStore store(medium, log);
+  BrowserPrefStore store(medium, log, kClock);
   store.SetInt("g0", 1);
   EXPECT_TRUE(medium.records.empty()) << "nothing is written before the flush";
   ASSERT_TRUE(store.Flush());
   store.SetInt("g0", 2);
   store.SetString("money", "10");
   // A tab closed now keeps the last flushed state whole.
-  BrowserPrefStore crashed(medium, log);
+  BrowserPrefStore crashed(medium, log, kClock);
   EXPECT_EQ(crashed.GetInt("g0", 0), 1);
   EXPECT_FALSE(crashed.HasKey("money"));
 
   ASSERT_TRUE(store.Flush());
-  ASSERT_EQ(medium.records.size(), 1u);
+  std::vector<std::string> names;
+  for (auto& [name, text] : medium.records) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{BrowserPrefStore::kRecord, BrowserPrefStore::kBackups}))
+      << "the save and its backups, nothing else";
   json rec = json::parse(medium.records.at(BrowserPrefStore::kRecord));
   EXPECT_EQ(rec, json::parse(R"({"g0":["int",2],"money":["string","10"]})"));
 
@@ -109,7 +99,7 @@ TEST(BrowserPrefStore, RefusedOrLostWriteKeepsThePreviousRecordAndIsRetried) {
     SCOPED_TRACE(lost ? "storage drops the write" : "storage refuses the write");
     FakeMedium medium;
     CapturingLog log;
-    BrowserPrefStore store(medium, log);
+    BrowserPrefStore store(medium, log, kClock);
     store.SetString("money", "50");
     ASSERT_TRUE(store.Flush());
     const std::string before = medium.records.at(BrowserPrefStore::kRecord);
@@ -125,24 +115,26 @@ TEST(BrowserPrefStore, RefusedOrLostWriteKeepsThePreviousRecordAndIsRetried) {
     // Room again: the next flush writes the change even though nothing else changed.
     medium.refuse = medium.forget = false;
     EXPECT_TRUE(store.Flush());
-    EXPECT_EQ(BrowserPrefStore(medium, log).GetString("money", ""), "999");
+    EXPECT_EQ(BrowserPrefStore(medium, log, kClock).GetString("money", ""), "999");
   }
 }
 
 TEST(BrowserPrefStore, UnreadableRecordIsSetAsideNotOverwritten) {
+  const std::string aside = "kilowatt.save.broken-20260101-120000";
   FakeMedium medium;
   medium.records[BrowserPrefStore::kRecord] = "{\"money\": [\"string\", \"5";
   CapturingLog log;
-  BrowserPrefStore store(medium, log);
+  BrowserPrefStore store(medium, log, kClock);
   EXPECT_TRUE(store.All().empty());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
-  EXPECT_EQ(medium.records.at(BrowserPrefStore::kUnreadable), "{\"money\": [\"string\", \"5");
+  EXPECT_EQ(store.KeptAside(), aside);
+  EXPECT_EQ(medium.records.at(aside), "{\"money\": [\"string\", \"5");
 
   store.SetInt("tutarial", 1);
   ASSERT_TRUE(store.Flush());
-  EXPECT_EQ(medium.records.at(BrowserPrefStore::kUnreadable), "{\"money\": [\"string\", \"5");
-  EXPECT_EQ(BrowserPrefStore(medium, log).GetInt("tutarial", 0), 1);
+  EXPECT_EQ(medium.records.at(aside), "{\"money\": [\"string\", \"5");
+  EXPECT_EQ(BrowserPrefStore(medium, log, kClock).GetInt("tutarial", 0), 1);
 }
 
 TEST(BrowserPrefStore, MalformedEntriesAreLeftOutAndTheRestIsKept) {
@@ -157,19 +149,20 @@ TEST(BrowserPrefStore, MalformedEntriesAreLeftOutAndTheRestIsKept) {
     FakeMedium medium;
     medium.records[BrowserPrefStore::kRecord] = std::string("{\"g1\":[\"int\",7],") + entry + "}";
     CapturingLog log;
-    BrowserPrefStore store(medium, log);
+    BrowserPrefStore store(medium, log, kClock);
     EXPECT_FALSE(store.HasKey("x"));
     EXPECT_EQ(store.GetInt("g1", 0), 7);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].level, LogLevel::Warning);
-    EXPECT_EQ(medium.records.count(BrowserPrefStore::kUnreadable), 0u);
+    EXPECT_TRUE(store.KeptAside().empty());
+    EXPECT_EQ(medium.records.size(), 1u) << "nothing kept aside";
   }
 }
 
 TEST(BrowserPrefStore, DeletesReachTheRecord) {
   FakeMedium medium;
   CapturingLog log;
-  BrowserPrefStore store(medium, log);
+  BrowserPrefStore store(medium, log, kClock);
   store.SetInt("a", 1);
   store.SetInt("b", 2);
   ASSERT_TRUE(store.Flush());
@@ -440,6 +433,7 @@ TEST(PageBridgeRequests, OsLogAndStorageCrossAsNamedRequests) {
   PageOs os(bridge);
   os.MoveTaskToBack();
   os.OpenUrl("market://details?id=x");
+  os.ShowSaveScreen("import");
   os.Quit();
   PageLog log(bridge, 2);
   log.Info("one");
@@ -456,6 +450,7 @@ TEST(PageBridgeRequests, OsLogAndStorageCrossAsNamedRequests) {
   std::vector<std::pair<std::string, json>> expected = {
       {"os.toBack", json::array()},
       {"os.openUrl", json::array({"market://details?id=x"})},
+      {"os.saveScreen", json::array({"import"})},
       {"os.quit", json::array()},
       {"log", json::array({"info", "one"})},
       {"log", json::array({"warning", "two"})},

@@ -4,17 +4,23 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
+#include "core/bigint.h"
+#include "core/save_transfer.h"
 #include "host/runtime.h"
 #include "platform/browser_host.h"
 #include "platform/browser_pref_store.h"
 #include "platform/browser_scene_feed.h"
 #include "platform/random.h"
+#include "presentation/CurrentyConvert.h"
 #include "scenes/scenes.h"
 #include "services/GPGSIds.h"
 
@@ -41,12 +47,41 @@ std::uint64_t TimeSeed() {
 
 LocalDateTime Local(int y, int mo, int d, int h, int mi, int s) { return LocalDateTime{y, mo, d, h, mi, s}; }
 
+// The store reads the save before the page first sets the clock, and dates what it keeps aside.
+PageClock ClockOfPage() {
+  val d = val::global("Date").new_();
+  PageClock c;
+  c.Set(0, Local(d.call<int>("getFullYear"), d.call<int>("getMonth") + 1, d.call<int>("getDate"),
+                 d.call<int>("getHours"), d.call<int>("getMinutes"), d.call<int>("getSeconds")));
+  return c;
+}
+
+std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
+// What a backup's record says of the game it holds, for the list the player picks from.
+nlohmann::json BackupSummary(const SaveBackup& b, const LocalDateTime& now) {
+  nlohmann::json out{{"id", b.id}, {"time", b.time.Format()},
+                     {"age", std::max<std::int64_t>(0, now.ToSeconds() - b.time.ToSeconds())}};
+  DecodedPrefRecord rec = DecodePrefRecord(b.record);
+  out["readable"] = rec.ok;
+  auto decimal = [&](const char* key) -> std::optional<BigInt> {
+    auto it = rec.values.find(key);
+    if (it == rec.values.end()) return std::nullopt;
+    auto* text = std::get_if<std::string>(&it->second);
+    return text ? ParseBigInt(*text) : std::nullopt;
+  };
+  if (auto money = decimal("money")) out["money"] = CurrentyConvert::FormatBigInt(*money);
+  if (auto level = decimal("level")) out["level"] = ToDecimal(*level);
+  return out;
+}
+
 class Game {
  public:
   Game()
-      : records_(bridge_),
+      : clock_(ClockOfPage()),
+        records_(bridge_),
         log_(bridge_),
-        store_(records_, log_),
+        store_(records_, log_, clock_),
         random_(TimeSeed()),
         ads_(bridge_),
         services_(bridge_),
@@ -70,7 +105,7 @@ class Game {
 
   // Builds the scene (0: the tutorial, which moves on to the game by itself once done).
   void start(int scene) {
-    if (started_) return;
+    if (started_ || quit_) return;
     started_ = true;
     runtime_.LoadScene(scene < 0 ? 0 : scene);
   }
@@ -117,6 +152,32 @@ class Game {
   std::string log(double since) const { return log_.LinesJson(static_cast<long long>(since)); }
   bool flush() { return store_.Flush(); }
 
+  // The save as text the player can copy to another device.
+  std::string exportSave() const { return ExportSave(store_); }
+  // {"ok":bool,"message":text for the player,"keys":n}. On success the game is retired.
+  std::string importSave(const std::string& text) {
+    ImportResult r = ImportSave(text, store_);
+    if (r) {
+      log_.Info("The save was replaced by an imported one (" + std::to_string(r.keys) + " keys)");
+      Retire();
+    }
+    return Dump({{"ok", r.ok}, {"message", r.message}, {"keys", r.keys}});
+  }
+  // Newest first: [{"id","time","age" in seconds,"readable","money" (shortened),"level"}];
+  // money and level only when the backup holds them.
+  std::string backups() const {
+    nlohmann::json list = nlohmann::json::array();
+    const LocalDateTime now = clock_.LocalNow();
+    for (const SaveBackup& b : store_.Backups()) list.push_back(BackupSummary(b, now));
+    return Dump(list);
+  }
+  // {"ok":bool,"message":text for the player}. On success the game is retired.
+  std::string restoreBackup(double id) {
+    BrowserPrefStore::Restored r = store_.RestoreBackup(static_cast<std::int64_t>(id));
+    if (r.ok) Retire();
+    return Dump({{"ok", r.ok}, {"message", r.message}});
+  }
+
   bool adFirstEvent(const std::string& event, const std::string& text, double amount) {
     return !quit_ && ads_.OnFirstEvent(event, text, amount);
   }
@@ -125,16 +186,19 @@ class Game {
 
  private:
   bool Live() const { return started_ && !quit_; }
+  // The store now holds another game: this one must neither run nor save again, as its pause
+  // or quit would write its old state over the new one. The page starts a new game.
+  void Retire() { quit_ = true; }
   HostEnv Env() {
     return HostEnv{.store = &store_, .clock = &clock_, .log = &log_, .random = &random_, .ads = &ads_,
                    .services = &services_, .os = &os_};
   }
 
   ModuleBridge bridge_;
+  PageClock clock_;
   PageRecords records_;
   PageLog log_;
   BrowserPrefStore store_;
-  PageClock clock_;
   SeededRandomSource random_;
   PageAds ads_;
   PageServices services_;
@@ -168,6 +232,10 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("find", &Game::find)
       .function("log", &Game::log)
       .function("flush", &Game::flush)
+      .function("exportSave", &Game::exportSave)
+      .function("importSave", &Game::importSave)
+      .function("backups", &Game::backups)
+      .function("restoreBackup", &Game::restoreBackup)
       .function("adFirstEvent", &Game::adFirstEvent)
       .function("adSecondResult", &Game::adSecondResult)
       .function("servicesDone", &Game::servicesDone);

@@ -61,17 +61,24 @@
     setTimeout(() => t.remove(), 3100);
   }
 
-  function overlay(kind, html) {
-    document.querySelectorAll('.svc-overlay').forEach((o) => o.remove());
+  // One sheet at a time; `onClose` runs once it has gone, whatever took it away.
+  function overlay(kind, html, onClose) {
+    document.querySelectorAll('.svc-overlay').forEach((o) => o.close());
     const o = document.createElement('div');
     o.className = 'svc-overlay';
     o.dataset.screen = kind;
     o.setAttribute('role', 'dialog');
     o.innerHTML = `<div class="svc-card"><button class="svc-close" type="button" aria-label="Close">×</button>${html}</div>`;
+    o.close = () => {
+      if (!o.isConnected) return;
+      o.remove();
+      if (onClose) onClose();
+    };
     o.addEventListener('click', (e) => {
-      if (e.target === o || e.target.closest('.svc-close')) o.remove();
+      if (e.target === o || e.target.closest('.svc-close')) o.close();
     });
     document.body.appendChild(o);
+    return o;
   }
 
   const storage = {
@@ -89,6 +96,20 @@
 
   const ads = KW.ads.createAds({ deliver, params, document });
   const services = KW.services.createServices({ storage, deliver, params, toast, overlay });
+  const saves = KW.saves.createSaves({
+    document,
+    overlay,
+    pause: (on) => setPaused('saves', on),
+    game: () => game,
+    notices: (() => {
+      try {
+        return window.sessionStorage;
+      } catch {
+        return null;
+      }
+    })(),
+    reload: () => location.reload(),
+  });
 
   function showCover(kind) {
     cover.dataset.kind = kind;
@@ -151,6 +172,10 @@
       window.open(String(args[0]), '_blank', 'noopener');
       return null;
     }
+    if (what === 'os.saveScreen') {
+      deliver(() => saves.show(String(args[0])));
+      return null;
+    }
     console.warn('kilowatt: the page does not know the request ' + what);
     return null;
   }
@@ -206,7 +231,9 @@
     document.addEventListener('touchstart', () => {}, { passive: true }); // lets :active work on touch
 
     window.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape' && !closed && !pauseReasons.size) {
+      if (e.key === 'Escape' && saves.close()) {
+        e.preventDefault();
+      } else if (e.key === 'Escape' && !closed && !pauseReasons.size) {
         e.preventDefault();
         game.key('Escape');
       } else if (!cover.hidden && (e.key === 'Enter' || e.key === ' ')) {
@@ -227,6 +254,7 @@
     if (params.get('back') !== 'off') {
       history.pushState({ kilowatt: true }, '');
       window.addEventListener('popstate', () => {
+        if (saves.close()) return history.pushState({ kilowatt: true }, '');
         if (closed || pauseReasons.size) return;
         history.pushState({ kilowatt: true }, '');
         game.key('Escape');
@@ -285,6 +313,7 @@
       view,
       ads,
       services,
+      saves,
       metrics,
       log: () => JSON.parse(game.log(0)).lines,
       find: (name) => game.find(name),
@@ -292,6 +321,8 @@
       quit: closeGame,
     };
     flushQueue();
+    const notice = saves.takeNotice();
+    if (notice) toast(notice, 'ok');
     if (document.hidden) setPaused('hidden', true);
     requestAnimationFrame(frame);
   }

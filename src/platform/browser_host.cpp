@@ -166,5 +166,6 @@ bool PageServices::OnDone(int id, bool success) {
 void PageOs::MoveTaskToBack() { Call(bridge_, "os.toBack"); }
 void PageOs::Quit() { Call(bridge_, "os.quit"); }
 void PageOs::OpenUrl(const std::string& url) { Call(bridge_, "os.openUrl", json::array({url})); }
+void PageOs::ShowSaveScreen(const std::string& screen) { Call(bridge_, "os.saveScreen", json::array({screen})); }
 
 }  // namespace kw

@@ -143,6 +143,7 @@ class PageOs : public OperatingSystem {
   void MoveTaskToBack() override;
   void Quit() override;
   void OpenUrl(const std::string& url) override;
+  void ShowSaveScreen(const std::string& screen) override;
 
  private:
   PageBridge& bridge_;

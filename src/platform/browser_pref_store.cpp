@@ -1,6 +1,8 @@
 #include "platform/browser_pref_store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 
@@ -80,21 +82,92 @@ DecodedPrefRecord DecodePrefRecord(const std::string& text) {
   return out;
 }
 
-BrowserPrefStore::BrowserPrefStore(RecordMedium& medium, Log& log) : medium_(medium), log_(log) { Load(); }
+BrowserPrefStore::BrowserPrefStore(RecordMedium& medium, Log& log, const GameClock& clock)
+    : medium_(medium), log_(log), clock_(clock) {
+  Load();
+  LoadBackups();
+}
 
 void BrowserPrefStore::Load() {
   auto text = medium_.Read(kRecord);
   if (!text) return;
   DecodedPrefRecord rec = DecodePrefRecord(*text);
   if (!rec.ok) {
-    // Keep the unreadable save aside: the next flush replaces the record.
-    bool kept = medium_.Write(kUnreadable, *text);
-    log_.Error(std::string("The saved game could not be read; starting afresh") +
-               (kept ? " (the old record is kept under " + std::string(kUnreadable) + ")" : ""));
+    // The next flush replaces the record, so the old one is copied first.
+    if (KeepAside(*text))
+      log_.Error("The saved game could not be read; it was kept as " + keptAside_ + " and the game starts afresh");
+    else
+      log_.Error("The saved game could not be read, nor kept aside (browser storage refused the copy); the game "
+                 "starts afresh");
     return;
   }
   for (auto& key : rec.skipped) log_.Warning("The saved value of " + key + " could not be read; it is left out");
   values_ = std::move(rec.values);
+}
+
+bool BrowserPrefStore::KeepAside(const std::string& text) {
+  const LocalDateTime now = clock_.LocalNow();
+  char stamp[80];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                now.second);
+  const std::string base = std::string(kBrokenPrefix) + stamp;
+  std::string name = base;
+  for (int n = 2;; ++n) {
+    auto there = medium_.Read(name);
+    if (!there) break;
+    // Found again in the same second (a reload before any save): one copy is enough.
+    if (*there == text) {
+      keptAside_ = name;
+      return true;
+    }
+    name = base + "-" + std::to_string(n);
+  }
+  if (!medium_.Write(name, text)) return false;
+  keptAside_ = name;
+  return true;
+}
+
+void BrowserPrefStore::LoadBackups() {
+  auto text = medium_.Read(kBackups);
+  if (!text) return;
+  DecodedBackups set = DecodeBackups(*text);
+  if (!set.ok) {
+    log_.Warning("The save backups could not be read; new ones are kept from the next save on");
+    return;
+  }
+  backups_ = std::move(set.backups);
+  std::sort(backups_.begin(), backups_.end(), [](const SaveBackup& a, const SaveBackup& b) { return a.id > b.id; });
+  nextBackupId_ = set.nextId;
+}
+
+void BrowserPrefStore::AddBackup(const std::string& text) {
+  const LocalDateTime now = clock_.LocalNow();
+  std::vector<SaveBackup> kept = KeepSpacedBackups(backups_, SaveBackup{nextBackupId_, now, text}, now);
+  auto same = [](const SaveBackup& a, const SaveBackup& b) { return a.id == b.id && a.time == b.time; };
+  if (std::equal(kept.begin(), kept.end(), backups_.begin(), backups_.end(), same)) return;
+  if (!medium_.Write(kBackups, EncodeBackups(kept, nextBackupId_ + 1))) {
+    log_.Warning("The save backups could not be updated (browser storage refused the write)");
+    return;
+  }
+  backups_ = std::move(kept);
+  ++nextBackupId_;
+}
+
+BrowserPrefStore::Restored BrowserPrefStore::RestoreBackup(std::int64_t id) {
+  auto it = std::find_if(backups_.begin(), backups_.end(), [id](const SaveBackup& b) { return b.id == id; });
+  if (it == backups_.end()) return {false, "That backup is no longer kept"};
+  DecodedPrefRecord rec = DecodePrefRecord(it->record);
+  if (!rec.ok) return {false, "That backup is damaged; nothing was changed"};
+  const std::string when = it->time.Format();
+  std::map<std::string, PrefValue> before = std::exchange(values_, std::move(rec.values));
+  dirty_ = true;
+  if (!Flush()) {
+    // Memory goes back to what the game holds; the next flush writes that again.
+    values_ = std::move(before);
+    return {false, "The backup could not be written; nothing was changed"};
+  }
+  log_.Info("The save was restored from the backup of " + when);
+  return {true, "The backup of " + when + " was restored"};
 }
 
 void BrowserPrefStore::Put(const std::string& key, PrefValue v) {
@@ -132,6 +205,7 @@ bool BrowserPrefStore::Flush() {
     return false;
   }
   dirty_ = false;
+  AddBackup(text);
   return true;
 }
 

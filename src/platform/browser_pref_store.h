@@ -1,12 +1,16 @@
 // The browser's preference store: every key lives in memory and a flush writes the whole
 // store as one record, so a tab closed mid-save leaves either the old save or the new one.
+// Each good write may also become one of the rolling backups (platform/browser_backups.h).
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>  // log.h uses std::exchange without it
 #include <vector>
 
+#include "platform/browser_backups.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 
@@ -34,11 +38,13 @@ DecodedPrefRecord DecodePrefRecord(const std::string& text);
 class BrowserPrefStore : public PrefStore {
  public:
   static constexpr const char* kRecord = "kilowatt.save";
-  // An unreadable record is moved here before anything overwrites it.
-  static constexpr const char* kUnreadable = "kilowatt.save.unreadable";
+  static constexpr const char* kBackups = "kilowatt.save.backups";
+  // An unreadable record is copied to this name and the local date and time it was found,
+  // "kilowatt.save.broken-YYYYMMDD-HHMMSS", before anything overwrites it.
+  static constexpr const char* kBrokenPrefix = "kilowatt.save.broken-";
 
-  // Reads the saved record back at once.
-  BrowserPrefStore(RecordMedium& medium, Log& log);
+  // Reads the saved record and its backups back at once; `clock` dates what is written.
+  BrowserPrefStore(RecordMedium& medium, Log& log, const GameClock& clock);
 
   void DeleteKey(const std::string& key) override;
   void DeleteAll() override;
@@ -50,17 +56,37 @@ class BrowserPrefStore : public PrefStore {
 
   // Whether memory holds changes no record has yet.
   bool Dirty() const { return dirty_; }
+  // Where the unreadable record found at start-up was kept, or empty.
+  const std::string& KeptAside() const { return keptAside_; }
+
+  // The rolling backups, newest first.
+  const std::vector<SaveBackup>& Backups() const { return backups_; }
+  struct Restored {
+    bool ok = false;
+    std::string message;  // for the player
+  };
+  // Replaces the whole store with backup `id` and writes it; on any failure the store keeps
+  // what it held. A game running on the store must then start again without its pause or
+  // quit handler, whose save would write its old state over the restored one.
+  Restored RestoreBackup(std::int64_t id);
 
  protected:
   void Put(const std::string& key, PrefValue v) override;
 
  private:
   void Load();
+  void LoadBackups();
+  bool KeepAside(const std::string& text);
+  void AddBackup(const std::string& text);
 
   RecordMedium& medium_;
   Log& log_;
+  const GameClock& clock_;
   std::map<std::string, PrefValue> values_;
   bool dirty_ = false;
+  std::string keptAside_;
+  std::vector<SaveBackup> backups_;
+  std::int64_t nextBackupId_ = 1;
 };
 
 }  // namespace kw

@@ -336,6 +336,17 @@ class GameSceneBuilder {
     gm_->languageSelector =
         &s_.Node(language, "languageSelector").Add<UiDropdown>(std::vector<std::string>{"English", "Türkçe", "Deutsch"});
     gm_->languageSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
+    // The save's own tools: the device draws their screens.
+    UiNode& save = s_.Node(page, "save");
+    struct Tool {
+      const char *name, *key, *screen;
+    };
+    for (const Tool& t : {Tool{"backupsButton", "backups", "backups"}, Tool{"exportButton", "exportSave", "export"},
+                          Tool{"importButton", "importSave", "import"}})
+      s_.LabelButton(save, t.name, t.key, std::string("ShowSaveScreen(") + t.screen + ")",
+                     [rt = &rt_, screen = std::string(t.screen)] {
+                       if (OperatingSystem* os = rt->Env().os) os->ShowSaveScreen(screen);
+                     });
     s_.LabelButton(page, "rateButton", "rateUs", "RateUs()", [gm = gm_] { gm->RateUs(); });
     s_.LabelButton(page, "resetButton", "resetGame", "OpenResetPanel()", [gm = gm_] { gm->OpenResetPanel(); });
   }
