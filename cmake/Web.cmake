@@ -26,6 +26,11 @@ add_compile_options(-fno-exceptions)
 add_compile_definitions(BOOST_NO_EXCEPTIONS JSON_NOEXCEPTION)
 add_link_options(-fno-exceptions -sFILESYSTEM=0)
 
+# In a browser the rate button opens the store's web page of the game, not the store app.
+set(KW_WEB_STORE_URL_PREFIX "https://play.google.com/store/apps/details?id="
+    CACHE STRING "Address of the game's store page, up to its package id")
+add_compile_definitions("KW_STORE_URL_PREFIX=\"${KW_WEB_STORE_URL_PREFIX}\"")
+
 # Emscripten's JS optimiser needs Debian's acorn, which Node finds only through NODE_PATH.
 set(KW_NODE_PATH "/usr/share/nodejs" CACHE PATH "Where Node finds acorn for Emscripten")
 set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=${KW_NODE_PATH}")

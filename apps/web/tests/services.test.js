@@ -160,7 +160,8 @@ test('the rate button opens the store page of the game', async (ctx) => {
   await k.tap(page, 'rateButton');
   await page.waitForFunction(() => window.__opened.length > 0);
   const [[url, target, features]] = await page.evaluate(() => window.__opened);
-  assert.match(url, /details\?id=\S+$/);
+  // A web page, as a browser cannot open the store app's own address.
+  assert.match(url, /^https:\/\/[^/]+\/\S*details\?id=[\w.]+$/);
   assert.equal(target, '_blank');
   assert.equal(features, 'noopener');
 });
