@@ -5,11 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <new>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "../tests/counting_new.h"
 #include "core/bigint.h"
 #include "ratio.h"
 
@@ -18,28 +17,12 @@
 #endif
 
 namespace {
-thread_local long allocations = 0;
-}  // namespace
-
-// Counts every allocation of the benchmark program (Boost's std::allocator comes here). GCC
-// takes the malloc/free pair inside the replaced operators for a mismatch once inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
 
 namespace mp = boost::multiprecision;
 using kw::bench::Clock;
 using kw::bench::Median;
 using kw::bench::Seconds;
+using kw::testing::allocations;
 
 #if KW_HAVE_GMP
 // GMP allocates through its own hooks; they count too.

@@ -2,24 +2,10 @@
 // the heap.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "core/bigint.h"
-
-// Every allocation of this test program passes here, so a test can count its own.
-namespace {
-thread_local long allocations = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "counting_new.h"
 
 namespace kw {
 namespace {
@@ -64,7 +50,7 @@ TEST(BigIntTest, ValuesOfTheGamesSizeDoNotAllocate) {
   // Late-game money and prices, and the game's operation mix on them: adding income,
   // multiplying by small factors, comparing, dividing by powers of ten, reading saved text.
   const std::string saved = "987654321987654321987654321987654321987654321987654321987654321";
-  const long before = allocations;
+  const long before = testing::allocations;
   BigInt money = *ParseBigInt(saved);
   BigInt price = Pow(10, 60) + 12345;
   int affordable = 0;
@@ -75,7 +61,7 @@ TEST(BigIntTest, ValuesOfTheGamesSizeDoNotAllocate) {
     money -= money / 10000;
     price /= 1000;
   }
-  const long used = allocations - before;
+  const long used = testing::allocations - before;
   EXPECT_EQ(used, 0);
   EXPECT_GT(affordable, 0);
   EXPECT_LT(money, Pow(2, 255));
