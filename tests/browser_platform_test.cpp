@@ -287,6 +287,7 @@ TEST_F(FeedFixture, CopiesArriveWithTheirSubtreeAndDestroyedNodesGo) {
   int goneId = gone.Id();
   tree.Destroy(gone);
   label->SetText("3");
+  const int rowId = row->Id();
   tree.Destroy(*row);
 
   json c = Changes();
@@ -297,7 +298,7 @@ TEST_F(FeedFixture, CopiesArriveWithTheirSubtreeAndDestroyedNodesGo) {
   EXPECT_EQ(c[0]["before"], nullptr);
   EXPECT_EQ((*Find(c[0]["tree"], "genCount"))["text"], "9");
   EXPECT_EQ(c[1], json({{"n", goneId}, {"k", "destroyed"}})) << "made and gone in one frame";
-  EXPECT_EQ(c[2], json({{"n", row->Id()}, {"k", "destroyed"}}));
+  EXPECT_EQ(c[2], json({{"n", rowId}, {"k", "destroyed"}}));
 }
 
 TEST_F(FeedFixture, NewNodesGoBeforeTheFirstLaterSiblingThePageHas) {
