@@ -103,6 +103,8 @@ class scrGeneratorItem : public Component {
   // Tutorial.
   void TutarialGenBuy(scrTutarialManager* t);
   void RebornTutarial();
+  // What both reborns do to the row itself: no units, no cycle, no manager, base factors.
+  void ClearToUnbought();
 
  private:
   // The button inside the closed overlay, and the price label on that button.

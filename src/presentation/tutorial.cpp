@@ -257,14 +257,8 @@ void scrGeneratorItem::TutarialGenBuy(scrTutarialManager* t) {
 }
 
 void scrGeneratorItem::RebornTutarial() {
-  currentProgressTime = 0;
-  currentGenCount = 0;
-  genBuyHandicap = 1;
-  isActive = false;
-  isAutomated = false;
-  if (anim) anim->SetBool("isActive", false);
-  incomeMultiplier = 1;
-  currentmaxProgressTime = maxProgressTime;
+  // Unlike the game's reborn it keeps the milestones and writes no key.
+  ClearToUnbought();
   DisplayStuff();
   HandleClosedGenPanel();
 }

@@ -142,7 +142,7 @@ void scrGameManager::Reborn() {
   ClearManagers();
 }
 
-void scrGeneratorItem::Reborn() {
+void scrGeneratorItem::ClearToUnbought() {
   currentProgressTime = 0;
   currentGenCount = 0;
   genBuyHandicap = 1;
@@ -151,6 +151,10 @@ void scrGeneratorItem::Reborn() {
   if (anim) anim->SetBool("isActive", false);
   incomeMultiplier = 1;
   currentmaxProgressTime = maxProgressTime;
+}
+
+void scrGeneratorItem::Reborn() {
+  ClearToUnbought();
   mileStone = 0;
   preEvolveVal = 0;
   nextEvolveVal = 5;
