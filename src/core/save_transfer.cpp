@@ -349,7 +349,7 @@ ImportResult DecodeSave(std::string_view raw, std::map<std::string, PrefValue>& 
   for (const auto& [key, value] : *entries) {
     const std::string shown = KeyForPlayer(key);
     if (!SavedKeyKind(key)) return Fail(shown.empty() ? "The save holds a key the game does not know" : "Unknown key " + shown);
-    if (auto problem = UnreadableValue(key, value)) return Fail("Key " + shown + " " + *problem);
+    if (auto problem = OutOfBounds(key, value)) return Fail("Key " + shown + " " + *problem);
   }
   const int count = static_cast<int>(entries->size());
   out = std::move(*entries);
