@@ -48,7 +48,7 @@ void WriteSaveAtTheBounds(kw::PrefStore& store, const kw::LocalDateTime& quitAt)
   for (int i = 0; i < kw::bench::kRows; ++i) store.SetInt("g" + std::to_string(i), 100'000'000);
   for (const char* key : {"money", "idleStoredMoney", "statMoneyEarned", "statCycles", "statBestIncome"})
     store.SetString(key, most);
-  store.SetString("level", "1000000000");
+  store.SetString("level", "1000000000000");
   store.SetInt("recoin", 2147483647);
   store.SetFloat("cumulatedRecoin", 2147483520.0f);
   store.SetInt("teslaCoin", 1'000'000'000);

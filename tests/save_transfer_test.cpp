@@ -232,7 +232,7 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
       {with("money", std::string(1'000'000, '9')), "Key \"money\" has more than 1000 digits"},
       {with("idleStoredMoney", std::string(1001, '1')), "Key \"idleStoredMoney\" has more than 1000 digits"},
       {with("money", std::string("-12")), "Key \"money\" is negative"},
-      {with("level", std::string(100, '4')), "Key \"level\" is above 1000000000"},
+      {with("level", std::string(100, '4')), "Key \"level\" is above 1000000000000"},
       {with("g3", std::int32_t{2147483647}), "Key \"g3\" is above 100000000"},
       {with("teslaCoin", std::int32_t{-7}), "Key \"teslaCoin\" is negative"},
       {with("cumulatedRecoin", 3e38f), "Key \"cumulatedRecoin\" is above 2147483520"},

@@ -22,9 +22,9 @@ constexpr int kLanguageCount = 3;
 // keeps every parse, product and label of an amount small (a thousand digits parse in a few
 // microseconds, while a million digits would take seconds at every start).
 constexpr std::size_t kMaxAmountDigits = 1000;
-// A reborn needs cumulated recoin of ten times the level, and the recoin it converts into
-// must fit the 32-bit recoin counter: no level past a billion can be reached.
-constexpr std::int32_t kMaxLevel = 1'000'000'000;
+// Every level is one reborn: a trillion is no player's, and keeps the level a short number.
+constexpr std::int64_t kMaxLevel = 1'000'000'000'000;
+constexpr std::int32_t kMaxReborns = 2147483647;
 constexpr float kMaxCumulatedRecoin = 2147483520.0f;  // the largest float below 2^31
 // Far beyond any purchase or chest of a long game, far below where a count could overflow
 // when the game adds to it.
@@ -46,7 +46,7 @@ struct KeyRule {
   Check check;
   std::optional<PrefValue> def;  // none: the key has no default, a bad value is removed
   int limit = 0;
-  std::int32_t most = 0;
+  std::int64_t most = 0;
 };
 
 struct FixedKey {
@@ -76,7 +76,7 @@ const std::array<FixedKey, 21>& FixedKeys() {
       // The statistics panel's counters.
       {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
       {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
-      {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxLevel}},
+      {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxReborns}},
       {"statTimePlayed", {SavedKind::Int, Check::Count, std::int32_t{0}}},
       {"statBestIncome", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
   }};
@@ -176,7 +176,7 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
       if (!negative && rule.most == 0 && digits > kMaxAmountDigits)
         return Repair{"has more than " + std::to_string(kMaxAmountDigits) + " digits",
                       std::string(kMaxAmountDigits, '9')};
-      if (!negative && rule.most > 0 && digits > 10)
+      if (!negative && rule.most > 0 && digits > 19)
         return Repair{"is above " + std::to_string(rule.most), std::to_string(rule.most)};
       if (negative && digits > kMaxAmountDigits)
         return Repair{rule.limit == 0 ? "is negative" : "is below " + std::to_string(rule.limit),
@@ -190,7 +190,8 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
     case Check::Count: {
       const std::int32_t v = std::get<std::int32_t>(value);
       if (v < 0) return Repair{"is negative", std::int32_t{0}};
-      if (rule.most > 0 && v > rule.most) return Repair{"is above " + std::to_string(rule.most), rule.most};
+      if (rule.most > 0 && v > rule.most)
+        return Repair{"is above " + std::to_string(rule.most), static_cast<std::int32_t>(rule.most)};
       return std::nullopt;
     }
     case Check::Flag:
