@@ -192,3 +192,34 @@ TEST_F(ClockTricks, ARealAbsenceIsPaid) {
   EXPECT_EQ(Session("2026-03-01 11:00:00", 1), "shown\n");
   EXPECT_EQ(StoredLastQuit(), "2026-03-01 11:00:01\n");
 }
+
+// The process is killed (SIGKILL) while it waits for its next step: a purchase made just
+// before is on disk, and the rest of play is at most five seconds behind.
+class KilledRun : public KilowattRun {
+ protected:
+  std::string KillAfter(const std::string& steps) {
+    const std::string fifo = (dir_ / "steps").string();
+    const std::string cmd = "rm -f " + fifo + "; mkfifo " + fifo + " && (" + KW_KILOWATT_BIN + " run " + fifo +
+                            " --store " + Store() + " --clock '2026-03-01 09:00:00' >/dev/null 2>&1 & pid=$!; exec 3>" +
+                            fifo + "; printf '" + steps + "' >&3; sleep 1; kill -9 $pid; wait $pid; exit $?)";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + 9) << "the run was not killed";
+    RunResult after = Run("store g0\nstore lastQuit\n");
+    EXPECT_EQ(after.status, 0) << after.err;
+    return after.out;
+  }
+};
+
+TEST_F(KilledRun, APurchaseJustBeforeTheKillIsKept) {
+  EXPECT_EQ(KillAfter("tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 14\\n"
+                      "tap gen0/buyButton\\n"),
+            "2\n2026-03-01 09:00:16\n");
+}
+
+TEST_F(KilledRun, PlayIsAtMostFiveSecondsBehind) {
+  const std::string out = KillAfter("tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 13.4\\n");
+  // 15.9 s played: the last save came at most 5 s before.
+  const std::string lastQuit = out.substr(out.find('\n') + 1);
+  EXPECT_GE(lastQuit, "2026-03-01 09:00:10\n");
+  EXPECT_LE(lastQuit, "2026-03-01 09:00:15\n");
+}
