@@ -31,6 +31,7 @@ enum class ChangeKind {
   Interactable,  // number: 1 or 0
   Toggle,        // number: 1 or 0
   Dropdown,      // number: index
+  DropdownOptions,  // the option texts changed (a language change); front ends read them from the tree
   AnimBool,      // text: parameter name, number: 1 or 0
   AnimTrigger,   // text: trigger name
   SoundPlay,
@@ -278,7 +279,7 @@ class UiDropdown : public UiHandle {
   void SetValue(int index);
   int Value() const { return value_; }
   const std::vector<std::string>& Options() const { return options_; }
-  void SetOptions(std::vector<std::string> options) { options_ = std::move(options); }
+  void SetOptions(std::vector<std::string> options);
   void OnChanged(std::function<void(int)> fn) { onChanged_ = std::move(fn); }
   void PlayerSet(int index);
 
