@@ -134,6 +134,7 @@
         e.setAttribute('role', 'button');
         e.tabIndex = 0;
         e.dataset.bind = node.button.bind || '';
+        if (node.button.repeat) e.dataset.repeat = 'true';
         setInteractable(e, node.button.on);
       }
       if (node.toggle !== undefined) {

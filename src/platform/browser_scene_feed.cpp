@@ -91,6 +91,7 @@ struct NodeWriter {
         j["image"] = std::move(img);
       } else if (auto* b = dynamic_cast<UiButton*>(at)) {
         j["button"] = {{"on", b->Interactable()}, {"bind", b->Binding()}};
+        if (b->Repeats()) j["button"]["repeat"] = true;
       } else if (auto* tg = dynamic_cast<UiToggle*>(at)) {
         j["toggle"] = tg->IsOn();
       } else if (auto* d = dynamic_cast<UiDropdown*>(at)) {

@@ -243,6 +243,9 @@ class UiButton : public UiHandle {
     onClick_ = std::move(fn);
   }
   const std::string& Binding() const { return binding_; }
+  // A button that repeats its click while held down (front ends time the repeats).
+  void SetRepeats(bool on) { repeats_ = on; }
+  bool Repeats() const { return repeats_; }
   // A press by the player: only an interactable button on a visible node reacts.
   bool Press();
   // Calls the binding whatever the state (tests).
@@ -252,6 +255,7 @@ class UiButton : public UiHandle {
 
  private:
   bool interactable_ = true;
+  bool repeats_ = false;
   std::string binding_;
   std::function<void()> onClick_;
 };

@@ -16,6 +16,7 @@
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/hotkeys.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
@@ -46,6 +47,8 @@ class GameSceneBuilder {
     Controller(root);
     Sounds(root);
     UiNode& screen = s_.Node(root, "screen");
+    // With the screen, not the controller: it goes with the nodes it presses.
+    screen.Add<scrHotkeys>();
     TopBar(screen);
     GeneratorList(screen);
     BottomBar(screen);
@@ -129,6 +132,10 @@ class GameSceneBuilder {
       UiNode& node = s_.Node(list, "gen" + std::to_string(g.id));
       auto& row = node.Add<scrGeneratorItem>();
       s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
+      // Held down, a buy repeats.
+      row.buyButton->SetRepeats(true);
+      if (UiNode* unlock = node.Tree().Find("gen" + std::to_string(g.id) + "/closedGenPanel/unlockButton"))
+        unlock->Get<UiButton>()->SetRepeats(true);
       gm_->gens.push_back(&row);
     }
   }
@@ -350,6 +357,13 @@ class GameSceneBuilder {
         &s_.Node(language, "languageSelector").Add<UiDropdown>(std::vector<std::string>{"English", "Türkçe", "Deutsch"});
     gm_->languageSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
     NotationRow(page);
+    // What the keyboard does (scrHotkeys).
+    UiNode& keys = s_.Node(page, "hotkeys");
+    s_.Label(keys, "label", "hotkeys");
+    UiNode& keyList = s_.Node(keys, "list");
+    for (const char* key : {"hotkeyRun", "hotkeyBuy", "hotkeyQuantity", "hotkeyMenu", "hotkeyMarket", "hotkeyBoost",
+                            "hotkeyBack"})
+      s_.Label(keyList, key, key);
     // The save's own tools: the device draws their screens.
     UiNode& save = s_.Node(page, "save");
     struct Tool {
