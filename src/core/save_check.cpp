@@ -249,7 +249,7 @@ std::optional<std::string> OutOfBounds(std::string_view key, const PrefValue& va
   if (!rule) return "is not a key of the game";
   if (auto problem = Unreadable(*rule, value)) return problem;
   // Positions in lists the text does not know are judged when the game starts on them.
-  if (rule->check == Check::Choice && key != "language") return std::nullopt;
+  if (rule->check == Check::Choice && rule->limit == 0) return std::nullopt;
   if (auto repair = OutOfRange(*rule, value, rule->limit)) return repair->problem;
   return std::nullopt;
 }
