@@ -262,8 +262,9 @@ std::string KeyForPlayer(const std::string& key) {
   return "\"" + key + "\"";
 }
 
+// What an import would refuse stays out: a player's own export always imports.
 bool ValidEntry(const std::string& key, const PrefValue& value) {
-  return SavedKeyKind(key) && !UnreadableValue(key, value);
+  return SavedKeyKind(key) && !OutOfBounds(key, value);
 }
 
 void Replace(PrefStore& store, const std::map<std::string, PrefValue>& entries) {
