@@ -105,7 +105,7 @@
         cover.setAttribute('aria-modal', 'true');
         cover.innerHTML =
           '<div class="elsewhere-card"><p class="elsewhere-title"></p><p class="elsewhere-hint"></p>' +
-          '<button class="elsewhere-play" type="button"></button></div>';
+          '<button class="save-btn elsewhere-play" type="button"></button></div>';
         doc.body.appendChild(cover);
       }
       const t = texts();
@@ -271,7 +271,7 @@
         banner.id = 'save-banner';
         banner.className = 'save-banner';
         banner.setAttribute('role', 'alert');
-        banner.innerHTML = '<p><b class="what"></b> <span class="why"></span></p><button class="save-export" type="button"></button>';
+        banner.innerHTML = '<p><b class="what"></b> <span class="why"></span></p><button class="save-btn save-export" type="button"></button>';
         banner.querySelector('.save-export').addEventListener('click', () => onExport());
         doc.body.appendChild(banner);
       }

@@ -20,6 +20,17 @@ async function buyFirstUnit(page) {
   return 'gen0';
 }
 
+// From then on a write of the save throws the error named by window.__refuse, if any.
+async function refuseSavesOnDemand(ctx) {
+  await ctx.context.addInitScript((key) => {
+    const setItem = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (name, value) {
+      if (name === key && window.__refuse) throw new DOMException('refused', window.__refuse);
+      return setItem.call(this, name, value);
+    };
+  }, k.SAVE);
+}
+
 async function inGameAgain(page) {
   await k.ready(page);
   await k.waitScene(page, 1);
@@ -82,13 +93,7 @@ test('the cover speaks the language of the save', async (ctx) => {
 });
 
 test('a refused save shows the banner with its reason and the export, in the language played, until a save gets through', async (ctx) => {
-  await ctx.context.addInitScript((key) => {
-    const setItem = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (k, v) {
-      if (k === key && window.__refuse) throw new DOMException('refused', window.__refuse);
-      return setItem.call(this, k, v);
-    };
-  }, k.SAVE);
+  await refuseSavesOnDemand(ctx);
   await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
   const page = await k.openGame(ctx);
   await k.tap(page, 'lang1'); // Turkish
@@ -122,13 +127,7 @@ test('a refused save shows the banner with its reason and the export, in the lan
 });
 
 test('the banner in English and German', async (ctx) => {
-  await ctx.context.addInitScript((key) => {
-    const setItem = Storage.prototype.setItem;
-    Storage.prototype.setItem = function (k, v) {
-      if (k === key && window.__refuse) throw new DOMException('refused', window.__refuse);
-      return setItem.call(this, k, v);
-    };
-  }, k.SAVE);
+  await refuseSavesOnDemand(ctx);
   const page = await k.inGame(ctx);
   await page.evaluate(() => (window.__refuse = 'QuotaExceededError'));
   await buyFirstUnit(page);
