@@ -337,10 +337,12 @@
     // The store is read and written only by the tab that holds the writer lock.
     await guard.acquire();
     game = new Module.Game();
-    // The services' records moved into the save; an older page kept them beside it.
-    if (!game.servicesRecords()) {
-      const legacy = storage.getItem(KW.services.LEGACY_KEY);
-      if (legacy) game.keepServicesRecords(legacy);
+    // The services' records moved into the save; an older page kept them beside it. The old
+    // copy goes once the save holds them, so an import without records cannot bring it back.
+    const legacy = storage.getItem(KW.services.LEGACY_KEY);
+    if (legacy !== null) {
+      const moved = !!game.servicesRecords() || (game.keepServicesRecords(legacy) && game.flush());
+      if (moved) storage.removeItem(KW.services.LEGACY_KEY);
     }
     view = KW.view.createView({
       host,

@@ -217,3 +217,15 @@ test('without Web Locks or BroadcastChannel, a lease and storage events keep one
   await a.locator(COVER).waitFor();
   assert.equal(await a.evaluate(() => window.kilowatt.game.hasQuit()), true);
 });
+
+test('records an older page kept beside the save move into it once', async (ctx) => {
+  const board = { board: [{ score: '4', date: '2026-03-01 09:00' }], ach: {} };
+  await ctx.context.addInitScript((text) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('kilowatt.services', text);
+  }, JSON.stringify(board));
+  const page = await k.openGame(ctx);
+  assert.deepEqual(JSON.parse((await k.saved(page)).services[1]), board);
+  assert.equal(await page.evaluate(() => localStorage.getItem('kilowatt.services')), null);
+});
