@@ -211,9 +211,15 @@ class KilledRun : public KilowattRun {
 };
 
 TEST_F(KilledRun, APurchaseJustBeforeTheKillIsKept) {
-  EXPECT_EQ(KillAfter("tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 14\\n"
-                      "tap gen0/buyButton\\n"),
-            "2\n2026-03-01 09:00:16\n");
+  const std::string steps = "tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 14\\n"
+                            "tap gen0/buyButton\\n";
+  // The same play, not killed, on a store of its own: the count after the last purchase.
+  std::string plain = steps;
+  for (size_t at; (at = plain.find("\\n")) != std::string::npos;) plain.replace(at, 2, "\n");
+  RunResult reference = Run(plain + "text gen0/genCount\n", "--store " + (dir_ / "reference.db").string());
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  ASSERT_EQ(reference.out, "2\n") << "the second purchase needs the money of the first 14 s";
+  EXPECT_EQ(KillAfter(steps), reference.out + "2026-03-01 09:00:16\n");
 }
 
 TEST_F(KilledRun, PlayIsAtMostFiveSecondsBehind) {
