@@ -21,10 +21,12 @@ class StrategyPlayer : public Player {
 
   void Act(SimGame& g) override {
     if (lookFrames_ && g.Frame() % lookFrames_ != 0) return;
+    if (!runRecoin_) runRecoin_ = g.Gm().currentRecoin;
     // Every pass spends something or reborns, so the loop ends.
     for (;;) {
-      if (s_.Reborns() && RebornDue(g, s_) && g.FreeReborn()) {
+      if (s_.Reborns() && RebornDue(g, s_, runRecoin_) && g.FreeReborn()) {
         runStart_ = g.Seconds();
+        runRecoin_ = g.Gm().currentRecoin;
         continue;
       }
       if (BuyAnUpgrade(g)) continue;
@@ -48,13 +50,13 @@ class StrategyPlayer : public Player {
   bool BuyAnUpgrade(SimGame& g) const {
     const scrGameManager& gm = g.Gm();
     if (!gm.playerUpgrades) return false;
-    const std::optional<double> untilReborn = SecondsToNextReborn(g, s_);
     std::optional<int> best;
     double bestValue = 0;
     for (size_t i = 0; i < gm.playerUpgrades->size(); ++i) {
       const Upgrade& u = (*gm.playerUpgrades)[i];
       const int at = static_cast<int>(i);
-      if (u.isOn || gm.currentRecoin < u.price || !UpgradePays(g, at, untilReborn, g.Seconds() - runStart_)) continue;
+      if (u.isOn || gm.currentRecoin < u.price) continue;
+      if (!UpgradePays(g, at, SecondsToNextReborn(g, s_, u.price, runRecoin_), g.Seconds() - runStart_)) continue;
       const double value = UpgradeGain(g, at) / std::max(1, u.price);
       if (!best || value > bestValue) {
         best = at;
@@ -78,6 +80,7 @@ class StrategyPlayer : public Player {
   Strategy s_;
   long long lookFrames_;
   double runStart_ = 0;  // when this player's last reborn was
+  std::optional<std::int32_t> runRecoin_;  // the recoin it held then
 };
 
 }  // namespace
@@ -185,18 +188,19 @@ double RowIncomePerSecond(const scrGeneratorItem& row) {
 
 double IncomeFactor(double recoin) { return 1 + std::max(recoin, 0.0) * kRecoinShare; }
 
-bool RebornPays(const SimGame& game, double gain) {
+bool RebornPays(const SimGame& game, double gain, std::optional<std::int32_t> baseRecoin) {
   const scrGameManager& gm = game.Gm();
   if (!RebornWanted(game, 1)) return false;
   const double now = gm.currentRecoin;
-  return IncomeFactor(now + std::trunc(static_cast<double>(gm.cumulatedRecoin))) >= gain * IncomeFactor(now);
+  return IncomeFactor(now + std::trunc(static_cast<double>(gm.cumulatedRecoin))) >=
+         gain * IncomeFactor(baseRecoin.value_or(gm.currentRecoin));
 }
 
-bool RebornDue(const SimGame& game, const Strategy& strategy) {
+bool RebornDue(const SimGame& game, const Strategy& strategy, std::optional<std::int32_t> baseRecoin) {
   switch (strategy.kind) {
     case Strategy::Kind::rebornAtEligible: return RebornWanted(game, 1);
     case Strategy::Kind::rebornAtMultiple: return RebornWanted(game, strategy.multiple);
-    case Strategy::Kind::rebornAtGain: return RebornPays(game, strategy.multiple);
+    case Strategy::Kind::rebornAtGain: return RebornPays(game, strategy.multiple, baseRecoin);
     case Strategy::Kind::greedy:
     case Strategy::Kind::save: return false;
   }
@@ -211,15 +215,17 @@ double RecoinPerSecond(const SimGame& game) {
   return rate;
 }
 
-std::optional<double> SecondsToNextReborn(const SimGame& game, const Strategy& strategy) {
+std::optional<double> SecondsToNextReborn(const SimGame& game, const Strategy& strategy, std::int32_t spend,
+                                          std::optional<std::int32_t> baseRecoin) {
   if (!strategy.Reborns()) return std::nullopt;
   const scrGameManager& gm = game.Gm();
   const double level10 = AsDouble(BigInt(gm.currentLevel * 10));
   double needed = level10;  // what the button needs
   if (strategy.kind == Strategy::Kind::rebornAtMultiple) needed = std::max(strategy.multiple, 1.0) * level10;
   if (strategy.kind == Strategy::Kind::rebornAtGain) {
-    // factor(recoin + c) = gain × factor(recoin)
-    const double c = (strategy.multiple * IncomeFactor(gm.currentRecoin) - 1) / kRecoinShare - gm.currentRecoin;
+    // factor(recoin - spend + c) = gain × factor(base)
+    const double recoin = static_cast<double>(gm.currentRecoin) - spend;
+    const double c = (strategy.multiple * IncomeFactor(baseRecoin.value_or(gm.currentRecoin)) - 1) / kRecoinShare - recoin;
     needed = std::max(needed, c);
   }
   const double left = needed - static_cast<double>(gm.cumulatedRecoin);

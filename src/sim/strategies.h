@@ -10,7 +10,10 @@
 //   reborn-at-multiple:K    greedy, and a free reborn once the cumulated recoin is K times
 //                           what the reborn needs (K >= 1)
 //   reborn-at-gain:F        greedy, and a free reborn once it would raise the recoin's income
-//                           factor to at least F times what it is now (F > 1)
+//                           factor to at least F times what it was when this run began (F > 1);
+//                           measured against the factor after upgrades were paid, recoin spent
+//                           on them would bring the next reborn closer and the one after closer
+//                           still, until nothing is gained
 #pragma once
 #include <memory>
 #include <optional>
@@ -57,18 +60,21 @@ bool RebornWanted(const SimGame& game, double multiple);
 double IncomeFactor(double recoin);
 
 // Whether the reborn button is on and collecting the cumulated recoin would raise the income
-// factor to at least `gain` times the factor now.
-bool RebornPays(const SimGame& game, double gain);
+// factor to at least `gain` times the factor of `baseRecoin` (none: the recoin held now).
+bool RebornPays(const SimGame& game, double gain, std::optional<std::int32_t> baseRecoin = std::nullopt);
 
-// Whether the strategy takes a free reborn now.
-bool RebornDue(const SimGame& game, const Strategy& strategy);
+// Whether the strategy takes a free reborn now; `baseRecoin` as for RebornPays.
+bool RebornDue(const SimGame& game, const Strategy& strategy, std::optional<std::int32_t> baseRecoin = std::nullopt);
 
 // Cumulated recoin per second from the rows as they run now (each runs without a pause).
 double RecoinPerSecond(const SimGame& game);
 
-// Seconds until the strategy's next free reborn at the present recoin rate; none for a player
-// who never reborns or while no row earns recoin.
-std::optional<double> SecondsToNextReborn(const SimGame& game, const Strategy& strategy);
+// Seconds until the strategy's next free reborn at the present recoin rate, after spending
+// `spend` recoin; none for a player who never reborns or while no row earns recoin. A gain is
+// measured against the factor of `baseRecoin` (none: the recoin held now), so spent recoin has
+// to be earned again first.
+std::optional<double> SecondsToNextReborn(const SimGame& game, const Strategy& strategy, std::int32_t spend = 0,
+                                          std::optional<std::int32_t> baseRecoin = std::nullopt);
 
 // Income per second the upgrade at `position` adds to the rows as they are now, recoin
 // included; 0 for a row without units.
