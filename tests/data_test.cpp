@@ -266,39 +266,57 @@ TEST(Balance, EachNextGeneratorTakesClearlyLongerToReach) {
   }
 }
 
-// The wise reborn player against the one who never reborns: the gain `--strategy best` keeps
-// (the first to the Dyson Hearth) gets there in half the time, ends 200 hours at ten times the
-// income, and takes its first reborn after half an hour to two hours.
-TEST(Balance, AWiseRebornPays) {
-  const Played never = Play(Greedy(), 200);
-  ASSERT_TRUE(std::isfinite(never.Last())) << Firsts(never);
+// The wise reborn player against the one who never reborns: of the gains `--strategy best`
+// tries, the one it keeps, the first to the last generator. Only a gain that gets there within
+// half the never-reborn player's time can meet the mark, so none is played longer.
+struct Wise {
+  Played never;  // until its last generator
   std::optional<sim::Strategy> best;
-  double bestTime = INFINITY;
+  double reached = INFINITY;
+};
+
+Wise FindTheWiseGain() {
+  Wise w{Play(Greedy(), 200, true), std::nullopt};
   for (double gain : sim::kBestGains) {
     sim::Strategy s;
     s.kind = sim::Strategy::Kind::rebornAtGain;
     s.multiple = gain;
-    // Only who gets there within half the time can meet the mark.
-    const Played p = Play(s, never.Last() / 2 / 3600, true);
+    const Played p = Play(s, w.never.Last() / 2 / 3600, true);
     std::printf("balance: %s\n", Firsts(p).c_str());
-    if (p.Last() < bestTime) {
-      bestTime = p.Last();
-      best = s;
+    if (p.Last() < w.reached) {
+      w.reached = p.Last();
+      w.best = s;
     }
   }
-  ASSERT_TRUE(best) << "no gain reaches the " << never.rec->GeneratorNames().back() << " by "
-                    << PlayTimeText(never.Last() / 2);
-  const Played wise = Play(*best, 200);
-  const sim::Marker* first = wise.rec->First(sim::Marker::Kind::reborn);
-  std::printf("balance: %s reaches the last generator at %s against %s; income at 200 h %s against %s\n",
-              wise.name.c_str(), PlayTimeText(wise.Last()).c_str(), PlayTimeText(never.Last()).c_str(),
-              ToDecimal(wise.IncomeAt(720000)).c_str(), ToDecimal(never.IncomeAt(720000)).c_str());
-  EXPECT_LE(wise.Last(), never.Last() / 2);
-  ASSERT_GT(never.IncomeAt(720000), 0);
-  EXPECT_GE(wise.IncomeAt(720000), 10 * never.IncomeAt(720000));
+  return w;
+}
+
+TEST(Balance, AWiseRebornReachesTheLastGeneratorInHalfTheTime) {
+  const Wise w = FindTheWiseGain();
+  ASSERT_TRUE(std::isfinite(w.never.Last())) << Firsts(w.never);
+  ASSERT_TRUE(w.best) << "no gain reaches the " << w.never.rec->GeneratorNames().back() << " by "
+                      << PlayTimeText(w.never.Last() / 2);
+  std::printf("balance: %s at %s against %s\n", w.best->Name().c_str(), PlayTimeText(w.reached).c_str(),
+              PlayTimeText(w.never.Last()).c_str());
+  EXPECT_LE(w.reached, w.never.Last() / 2);
+  // Its first reborn after half an hour to two hours of play.
+  const Played opening = Play(*w.best, 2.5);
+  const sim::Marker* first = opening.rec->First(sim::Marker::Kind::reborn);
   ASSERT_TRUE(first);
   EXPECT_GE(first->seconds, 30 * 60);
   EXPECT_LE(first->seconds, 120 * 60);
+}
+
+TEST(Balance, AWiseRebornEndsTwoHundredHoursTenTimesRicher) {
+  const Wise w = FindTheWiseGain();
+  ASSERT_TRUE(w.best);
+  const double end = 200 * 3600;
+  const Played never = Play(Greedy(), 200);
+  const Played wise = Play(*w.best, 200);
+  std::printf("balance: income at 200 h %s with %s, %s without reborns\n", ToDecimal(wise.IncomeAt(end)).c_str(),
+              wise.name.c_str(), ToDecimal(never.IncomeAt(end)).c_str());
+  ASSERT_GT(never.IncomeAt(end), 0);
+  EXPECT_GE(wise.IncomeAt(end), 10 * never.IncomeAt(end));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "sim/strategies.h"
 
 namespace kw::sim {
 
@@ -71,7 +72,7 @@ void Recorder::Acted(const SimGame& game) {
     const int n = static_cast<int>(reborns_) + 1;
     mark(Marker::Kind::reborn, -1, n, "reborn " + std::to_string(n));
     markers_.back().collected = r.collected;
-    markers_.back().gain = (1 + (r.recoinBefore + double{r.collected}) / 10000) / (1 + r.recoinBefore / 10000.0);
+    markers_.back().gain = IncomeFactor(static_cast<double>(r.recoinBefore) + r.collected) / IncomeFactor(r.recoinBefore);
   }
   if (game.Purchases() != purchases_) {
     purchases_ = game.Purchases();
