@@ -118,7 +118,9 @@ TEST(SimRecord, SamplesComeAtTheIntervalAndAtEveryFirstWithItsState) {
     SCOPED_TRACE(i);
     // Each reborn collects what the level before it needed at least, and recoin only grows by reborns here.
     EXPECT_GE(taken[i].collected, 10 * static_cast<std::int32_t>(i + 1));
-    if (i) EXPECT_LE(taken[i].recoinBefore, taken[i - 1].recoinBefore + taken[i - 1].collected);
+    if (i) {
+      EXPECT_LE(taken[i].recoinBefore, taken[i - 1].recoinBefore + taken[i - 1].collected);
+    }
     const double gain = (1 + (taken[i].recoinBefore + taken[i].collected) / 10000.0) / (1 + taken[i].recoinBefore / 10000.0);
     char text[96];
     std::snprintf(text, sizeof text, "reborn %zu (+%d recoin, income x%.3g)", i + 1, taken[i].collected, gain);

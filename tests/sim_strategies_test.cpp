@@ -127,6 +127,10 @@ TEST(SimStrategies, RebornPaysWhenTheIncomeFactorGrowsByTheGain) {
       {0, 40000.0f, "1", 5, true},        {0, 10000.9f, "1", 2, true},     // the fraction is lost
       {0, 19990.0f, "2000", 2, false},  // the button needs 20000
       {0, 20000.0f, "2000", 2, true},
+      // Recoin holds no more than 2^31 - 1: 2.0e9 + 1e10 would be 6 times the factor, the cap
+      // gives 1.07.
+      {2000000000, 1e10f, "1", 2, false},
+      {2000000000, 1e10f, "1", 1.07, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.recoin) + " + " + std::to_string(c.cumulated) + " for x" + std::to_string(c.gain));
@@ -157,6 +161,8 @@ TEST(SimStrategies, TheNextRebornIsForeseenFromTheRecoinRate) {
   EXPECT_DOUBLE_EQ(*SecondsToNextReborn(g, Of("reborn-at-gain:2"), 1000), 10000 / rate);
   EXPECT_DOUBLE_EQ(*SecondsToNextReborn(g, Of("reborn-at-gain:2"), 0, 0), 5000 / rate);
   EXPECT_DOUBLE_EQ(*SecondsToNextReborn(g, Of("reborn-at-multiple:1000")), 7000 / rate);
+  // Against a run begun at 2e9 recoin, twice the factor is more than recoin can hold.
+  EXPECT_FALSE(SecondsToNextReborn(g, Of("reborn-at-gain:2"), 0, 2000000000));
 }
 
 TEST(SimStrategies, NoRebornIsForeseenWhileNothingEarnsRecoin) {

@@ -327,6 +327,32 @@ void LinearPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<
   }
 }
 
+// The document's start: size, styles, a white ground and the title.
+void OpenSvg(Svg& svg, double height, const std::string& title, const char* markFill) {
+  svg.Raw() << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << F(height)
+            << "\" viewBox=\"0 0 " << kWidth << ' ' << F(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+            << "<style>.tick{fill:#6b7280;font-size:11px}.label{font-weight:bold;font-size:13px}"
+               ".lane{fill:#374151;font-size:11px}.mark{font-size:9px" << markFill << "}</style>\n"
+            << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  svg.Text(kLeft, 30, "Kilowatt pacing: " + title, "font-size=\"18\" font-weight=\"bold\"");
+}
+
+// The time axis across the panels, labelled under the last one, and each panel's frame.
+void TimeGrid(Svg& svg, const TimeAxis& t, const std::vector<const Panel*>& panels) {
+  const Panel& last = *panels.back();
+  const double step = NiceStep(t.total / t.unit, 8);
+  for (double v = 0; v <= t.total / t.unit + 1e-9; v += step) {
+    const double x = t.X(v * t.unit);
+    for (const Panel* p : panels) svg.Line(x, p->top, x, p->Bottom(), "#f3f4f6");
+    svg.Text(x, last.Bottom() + 14, Number(v, "%.10g"), "text-anchor=\"middle\" class=\"tick\"");
+  }
+  svg.Text(kLeft + kPlotWidth, last.Bottom() + 28, std::string("game time (") + t.name + ")",
+           "text-anchor=\"end\" class=\"tick\"");
+  for (const Panel* p : panels)
+    svg.Raw() << "<rect x=\"" << kLeft << "\" y=\"" << F(p->top) << "\" width=\"" << kPlotWidth << "\" height=\""
+              << F(p->height) << "\" fill=\"none\" stroke=\"#9ca3af\"/>\n";
+}
+
 }  // namespace
 
 void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
@@ -343,12 +369,7 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
   const double height = timeline.Bottom() + 52;
 
   Svg svg(out);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << F(height)
-      << "\" viewBox=\"0 0 " << kWidth << ' ' << F(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-      << "<style>.tick{fill:#6b7280;font-size:11px}.label{font-weight:bold;font-size:13px}"
-         ".lane{fill:#374151;font-size:11px}.mark{font-size:9px;fill:#374151}</style>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg.Text(kLeft, 30, "Kilowatt pacing: " + info.title, "font-size=\"18\" font-weight=\"bold\"");
+  OpenSvg(svg, height, info.title, ";fill:#374151");
   for (size_t i = 0; i < info.notes.size(); ++i)
     svg.Text(kLeft, 50 + 16.0 * static_cast<double>(i), info.notes[i], "class=\"tick\"");
 
@@ -366,17 +387,7 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
   LinearPanel(svg, recoin, t, samples, {rc, cr}, 0);
 
   // The time axis under every panel, labelled under the last one.
-  const double step = NiceStep(total / t.unit, 8);
-  for (double v = 0; v <= total / t.unit + 1e-9; v += step) {
-    const double x = t.X(v * t.unit);
-    for (const Panel* p : {&money, &income, &level, &recoin}) svg.Line(x, p->top, x, p->Bottom(), "#f3f4f6");
-    svg.Text(x, recoin.Bottom() + 14, Number(v, "%.10g"), "text-anchor=\"middle\" class=\"tick\"");
-  }
-  svg.Text(kLeft + kPlotWidth, recoin.Bottom() + 28, std::string("game time (") + t.name + ")",
-           "text-anchor=\"end\" class=\"tick\"");
-  for (const Panel* p : {&money, &income, &level, &recoin})
-    out << "<rect x=\"" << kLeft << "\" y=\"" << F(p->top) << "\" width=\"" << kPlotWidth << "\" height=\""
-        << F(p->height) << "\" fill=\"none\" stroke=\"#9ca3af\"/>\n";
+  TimeGrid(svg, t, {&money, &income, &level, &recoin});
 
   // A lane per generator: its first unit (a dot), its manager (M) and its milestones (stars).
   svg.Text(kLeft, timeline.top - 8, "firsts: bought \u25CF  manager M  milestone \u2605n  reborn R", "class=\"label\"");
@@ -505,12 +516,7 @@ void WriteCompareSvg(std::ostream& out, const std::vector<Compared>& runs, const
   const double height = timeline.Bottom() + 52;
 
   Svg svg(out);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << F(height)
-      << "\" viewBox=\"0 0 " << kWidth << ' ' << F(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-      << "<style>.tick{fill:#6b7280;font-size:11px}.label{font-weight:bold;font-size:13px}"
-         ".lane{fill:#374151;font-size:11px}.mark{font-size:9px}</style>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg.Text(kLeft, 30, "Kilowatt pacing: " + title, "font-size=\"18\" font-weight=\"bold\"");
+  OpenSvg(svg, height, title, "");
   svg.Text(kLeft, 50, "one line per strategy; R: a reborn, \u25CF: a generator's first unit", "class=\"tick\"");
 
   std::vector<LogSeries> series;
@@ -519,17 +525,7 @@ void WriteCompareSvg(std::ostream& out, const std::vector<Compared>& runs, const
   for (LogSeries& s : series) s.name.clear();
   LogPanel(svg, money, t, series, &Sample::money, "money", "#111827");
 
-  const double step = NiceStep(total / t.unit, 8);
-  for (double v = 0; v <= total / t.unit + 1e-9; v += step) {
-    const double x = t.X(v * t.unit);
-    for (const Panel* p : {&income, &money}) svg.Line(x, p->top, x, p->Bottom(), "#f3f4f6");
-    svg.Text(x, money.Bottom() + 14, Number(v, "%.10g"), "text-anchor=\"middle\" class=\"tick\"");
-  }
-  svg.Text(kLeft + kPlotWidth, money.Bottom() + 28, std::string("game time (") + t.name + ")",
-           "text-anchor=\"end\" class=\"tick\"");
-  for (const Panel* p : {&income, &money})
-    out << "<rect x=\"" << kLeft << "\" y=\"" << F(p->top) << "\" width=\"" << kPlotWidth << "\" height=\""
-        << F(p->height) << "\" fill=\"none\" stroke=\"#9ca3af\"/>\n";
+  TimeGrid(svg, t, {&income, &money});
 
   for (size_t i = 0; i < runs.size(); ++i) {
     const double y = timeline.top + kLaneHeight * (static_cast<double>(i) + 0.5);

@@ -175,6 +175,8 @@ namespace {
 
 // Each recoin adds this share of every income.
 constexpr double kRecoinShare = 1.0 / 10000;
+// Recoin is a 32-bit count that a collection fills up to here and no further.
+constexpr double kMostRecoin = std::numeric_limits<std::int32_t>::max();
 
 double AsDouble(const BigInt& v) { return v.convert_to<double>(); }
 
@@ -192,8 +194,8 @@ bool RebornPays(const SimGame& game, double gain, std::optional<std::int32_t> ba
   const scrGameManager& gm = game.Gm();
   if (!RebornWanted(game, 1)) return false;
   const double now = gm.currentRecoin;
-  return IncomeFactor(now + std::trunc(static_cast<double>(gm.cumulatedRecoin))) >=
-         gain * IncomeFactor(baseRecoin.value_or(gm.currentRecoin));
+  const double after = std::min(now + std::trunc(static_cast<double>(gm.cumulatedRecoin)), kMostRecoin);
+  return IncomeFactor(after) >= gain * IncomeFactor(baseRecoin.value_or(gm.currentRecoin));
 }
 
 bool RebornDue(const SimGame& game, const Strategy& strategy, std::optional<std::int32_t> baseRecoin) {
@@ -226,6 +228,7 @@ std::optional<double> SecondsToNextReborn(const SimGame& game, const Strategy& s
     // factor(recoin - spend + c) = gain × factor(base)
     const double recoin = static_cast<double>(gm.currentRecoin) - spend;
     const double c = (strategy.multiple * IncomeFactor(baseRecoin.value_or(gm.currentRecoin)) - 1) / kRecoinShare - recoin;
+    if (recoin + c > kMostRecoin) return std::nullopt;  // beyond what recoin can hold: never
     needed = std::max(needed, c);
   }
   const double left = needed - static_cast<double>(gm.cumulatedRecoin);

@@ -60,7 +60,8 @@ bool RebornWanted(const SimGame& game, double multiple);
 double IncomeFactor(double recoin);
 
 // Whether the reborn button is on and collecting the cumulated recoin would raise the income
-// factor to at least `gain` times the factor of `baseRecoin` (none: the recoin held now).
+// factor to at least `gain` times the factor of `baseRecoin` (none: the recoin held now). The
+// collection stops at the largest 32-bit count: past it a reborn gains nothing.
 bool RebornPays(const SimGame& game, double gain, std::optional<std::int32_t> baseRecoin = std::nullopt);
 
 // Whether the strategy takes a free reborn now; `baseRecoin` as for RebornPays.
