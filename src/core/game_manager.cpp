@@ -4,6 +4,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
@@ -13,8 +14,8 @@
 namespace kw {
 
 namespace {
-// A crash loses at most this much foreground play.
-constexpr float kAutoSaveSeconds = 30;
+// A crash loses at most this much foreground play (purchases and other spends save at once).
+constexpr float kAutoSaveSeconds = 5;
 // After a roll that found no ad ready, the balloon tries again this soon.
 constexpr float kNoAdRetrySeconds = 10;
 constexpr std::int32_t kDefaultSupriseChange = 70;
@@ -65,6 +66,10 @@ void scrGameManager::DatabaseReady(std::vector<Generator>& list) {
   languageId = store.GetInt("language", 0);
   languageDatabase->ChangeLanguage(languageId);
   languageSelector->SetValue(languageId);
+  if (notationSelector) {
+    ShowNotationOptions();
+    notationSelector->SetValue(static_cast<int>(CurrentyConvert::CurrentNotation()));
+  }
 
   GetUpgradeStuff();
   GetManagerPrices();

@@ -103,6 +103,9 @@ class scrGameManager : public Component {
   bool isGameReseting = false;
   bool isFirstGeneratorBought = false;
   std::vector<scrTcControl*> tcControlList;
+  // The settings' choice of how amounts read (kept under "notation").
+  UiDropdown* notationSelector = nullptr;
+  std::vector<int> notationTextIds;  // the options' names, in Notation order
 
   // Lifecycle (core/).
   void OnCreate() override;
@@ -112,8 +115,15 @@ class scrGameManager : public Component {
   void OnQuit() override;
 
   // Start-up, saved state, money and level (core/).
-  // Foreground seconds since the last bulk save; the frame step saves again at 30.
+  // Foreground seconds since the last bulk save; the frame step saves again at 5.
   float autoSaveTimer = 0;
+  // The latest device time the game has seen (seconds of LocalDateTime), as of the real-time
+  // clock's `seenRealTime`: time played since then advances it even when the device clock was
+  // set back, so that setting it right again adds no time away.
+  std::int64_t latestSeen = 0;
+  double seenRealTime = 0;
+  // What "lastQuit" is saved as: never earlier than it was, nor than any time the game saw.
+  LocalDateTime LatestTimeSeen();
   void DatabaseReady(std::vector<Generator>& list);
   void CloseLoadingPanel();
   void SaveStuff();
@@ -123,6 +133,8 @@ class scrGameManager : public Component {
   void ResetGame();
   void CollectGenIncome(BigInt _val);
   void DisplayCurrentMoney();
+  // Every amount on screen again, in the formatter's current notation.
+  void RefreshAmounts();
   void MakeMoneyDisplayerGlow();
   void LevelUP();
   void DisplayLevel();
@@ -158,6 +170,8 @@ class scrGameManager : public Component {
   void HandleUpgrade(int _id);
   void GetUpgradeStuff();
   void ClearUpgradeStuff();
+  // The price labels of the upgrades not bought yet.
+  void ShowUpgradePrices();
 
   // Offline income and boost (progression/).
   void IdleStart();
@@ -200,6 +214,8 @@ class scrGameManager : public Component {
   void TabToggle(UiNode* _tab);
   void SaveSettings();
   void HandleSettings();
+  // The notation drop-down's options in the current language.
+  void ShowNotationOptions();
   void RateUs();
 
   // Leaderboard and achievements (services/).

@@ -50,7 +50,7 @@ void scrGameManager::BuyUpgrade(int _id) {
   Logger().Info(pos + " is bought");
   HandleUpgrade(_id);
   Store().SetInt("u" + pos, 1);
-  Store().Flush();
+  SaveStuff();
 }
 
 void scrGameManager::HandleUpgrade(int _id) {
@@ -82,6 +82,12 @@ void scrGameManager::GetUpgradeStuff() {
       ShowUpgradePrice(*this, i);
     }
   }
+}
+
+void scrGameManager::ShowUpgradePrices() {
+  if (!playerUpgrades) return;
+  for (std::size_t i = 0; i < playerUpgrades->size(); ++i)
+    if (!(*playerUpgrades)[i].isOn) ShowUpgradePrice(*this, i);
 }
 
 void scrGameManager::ClearUpgradeStuff() {
