@@ -203,7 +203,7 @@ TEST(SimRecord, TheComparisonPutsTheRunsSideBySide) {
   WriteCompareSvg(svg, runs, "two runs");
   const std::string s = svg.str();
   EXPECT_EQ(s.rfind("<svg", 0), 0u);
-  for (const char* part : {">income per second<", ">money<", ">greedy<", ">a &lt;b&gt;<", "Sun &amp; &lt;Moon&gt; bought"})
+  for (const char* part : {">income per second<", ">recoin<", ">greedy<", ">a &lt;b&gt;<", "Sun &amp; &lt;Moon&gt; bought"})
     EXPECT_NE(s.find(part), std::string::npos) << part;
   EXPECT_EQ(s.find("<b>"), std::string::npos);
   WriteCompareHtml(html, runs, "two runs");

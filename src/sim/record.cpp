@@ -262,12 +262,18 @@ struct LogSeries {
 
 // A panel with a log axis over decades, for amounts of any size; the series' names in a row
 // above it after the label.
-void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<LogSeries>& series, BigInt Sample::*field,
+// log10 of one amount of a sample.
+using LogOf = double (*)(const Sample&);
+double LogMoney(const Sample& s) { return Log10(s.money); }
+double LogIncome(const Sample& s) { return Log10(s.incomePerSecond); }
+double LogRecoin(const Sample& s) { return s.recoin > 0 ? std::log10(static_cast<double>(s.recoin)) : -INFINITY; }
+
+void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<LogSeries>& series, LogOf field,
               const char* label, const char* color) {
   double lo = INFINITY, hi = -INFINITY;
   for (const LogSeries& line : series)
     for (const Sample& s : *line.samples) {
-      const double l = Log10(s.*field);
+      const double l = field(s);
       if (std::isfinite(l)) {
         lo = std::min(lo, l);
         hi = std::max(hi, l);
@@ -290,7 +296,7 @@ void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<Log
   labelX += 8.0 * static_cast<double>(std::string(label).size()) + 24;
   for (const LogSeries& line : series) {
     std::vector<std::pair<double, double>> pts;
-    for (const Sample& s : *line.samples) pts.emplace_back(t.X(s.seconds), y(Log10(s.*field)));
+    for (const Sample& s : *line.samples) pts.emplace_back(t.X(s.seconds), y(field(s)));
     svg.Polyline(pts, line.color);
     if (line.name.empty()) continue;
     svg.Text(labelX, p.top - 8, line.name, ("class=\"label\" fill=\"" + std::string(line.color) + "\"").c_str());
@@ -373,8 +379,8 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
   for (size_t i = 0; i < info.notes.size(); ++i)
     svg.Text(kLeft, 50 + 16.0 * static_cast<double>(i), info.notes[i], "class=\"tick\"");
 
-  LogPanel(svg, money, t, {{&samples, "#2563eb", ""}}, &Sample::money, "money", "#2563eb");
-  LogPanel(svg, income, t, {{&samples, "#16a34a", ""}}, &Sample::incomePerSecond, "income per second", "#16a34a");
+  LogPanel(svg, money, t, {{&samples, "#2563eb", ""}}, LogMoney, "money", "#2563eb");
+  LogPanel(svg, income, t, {{&samples, "#16a34a", ""}}, LogIncome, "income per second", "#16a34a");
   Series lv{{}, "level", "#9333ea", nullptr};
   Series rc{{}, "recoin", "#ea580c", nullptr};
   Series cr{{}, "cumulated recoin", "#f59e0b", "5 3"};
@@ -510,28 +516,31 @@ void WriteCompareSvg(std::ostream& out, const std::vector<Compared>& runs, const
   for (const Compared& r : runs)
     if (!r.rec->Samples().empty()) total = std::max(total, r.rec->Samples().back().seconds);
   const TimeAxis t = MakeTimeAxis(total);
+  // A lane per run, its name above its line: names of any length stay in the picture.
+  constexpr double kRunLane = 30;
   const Panel income{kTop + 34, 260};
-  const Panel money{income.Bottom() + kGap, 200};
-  const Panel timeline{money.Bottom() + kGap + 6, kLaneHeight * static_cast<double>(runs.size())};
+  const Panel recoin{income.Bottom() + kGap, 200};
+  const Panel timeline{recoin.Bottom() + kGap + 6, kRunLane * static_cast<double>(runs.size())};
   const double height = timeline.Bottom() + 52;
 
   Svg svg(out);
   OpenSvg(svg, height, title, "");
-  svg.Text(kLeft, 50, "one line per strategy; R: a reborn, \u25CF: a generator's first unit", "class=\"tick\"");
+  svg.Text(kLeft, 50, "one line per strategy; under the panels a lane each: R a reborn, \u25CF a generator's first unit",
+           "class=\"tick\"");
 
   std::vector<LogSeries> series;
   for (size_t i = 0; i < runs.size(); ++i) series.push_back({&runs[i].rec->Samples(), RunColor(i), runs[i].name});
-  LogPanel(svg, income, t, series, &Sample::incomePerSecond, "income per second", "#111827");
+  LogPanel(svg, income, t, series, LogIncome, "income per second", "#111827");
   for (LogSeries& s : series) s.name.clear();
-  LogPanel(svg, money, t, series, &Sample::money, "money", "#111827");
+  LogPanel(svg, recoin, t, series, LogRecoin, "recoin", "#111827");
 
-  TimeGrid(svg, t, {&income, &money});
+  TimeGrid(svg, t, {&income, &recoin});
 
   for (size_t i = 0; i < runs.size(); ++i) {
-    const double y = timeline.top + kLaneHeight * (static_cast<double>(i) + 0.5);
+    const double y = timeline.top + kRunLane * (static_cast<double>(i) + 0.7);
     const std::string fill = std::string("fill=\"") + RunColor(i) + "\"";
     svg.Line(kLeft, y, kLeft + kPlotWidth, y, "#e5e7eb");
-    svg.Text(kLeft - 6, y + 4, runs[i].name, ("text-anchor=\"end\" class=\"lane\" " + fill).c_str());
+    svg.Text(kLeft, y - 8, runs[i].name, ("class=\"lane\" " + fill).c_str());
     for (const Marker& m : runs[i].rec->Markers()) {
       const double x = t.X(m.seconds);
       if (m.kind == Marker::Kind::reborn) {

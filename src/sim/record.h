@@ -117,7 +117,7 @@ using Table = std::vector<std::vector<std::string>>;
 // each checkpoint, the longest wait in the opening and the recoin at the end, for each run.
 Table CompareTable(const std::vector<Compared>& runs);
 void WriteMarkdown(std::ostream& out, const Table& table);
-// Income per second and money of every run on shared log axes, and a lane per run with its
+// Income per second and recoin of every run on shared log axes, and a lane per run with its
 // reborns and its generators' first units.
 void WriteCompareSvg(std::ostream& out, const std::vector<Compared>& runs, const std::string& title);
 // The same chart in a page, with the table above it.
