@@ -181,6 +181,16 @@
       window.open(String(args[0]), '_blank', 'noopener');
       return null;
     }
+    if (what === 'os.prefersReducedMotion') return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
+    if (what === 'os.display') {
+      const [reduceMotion, highContrast, textPercent] = args;
+      const html = document.documentElement;
+      html.classList.toggle('reduce-motion', !!reduceMotion);
+      html.classList.toggle('theme-contrast', !!highContrast);
+      html.style.setProperty('--text-zoom', String(Math.max(1, Math.min(2, Number(textPercent) / 100 || 1))));
+      html.dataset.textSize = String(textPercent);
+      return null;
+    }
     if (what === 'os.vibrate') {
       if (navigator.vibrate) navigator.vibrate(Math.max(0, Math.min(100, Number(args[0]) || 0)));
       return null;

@@ -42,8 +42,8 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 22>& FixedKeys() {
-  static const std::array<FixedKey, 22> keys{{
+const std::array<FixedKey, 25>& FixedKeys() {
+  static const std::array<FixedKey, 25> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
       {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
@@ -62,6 +62,10 @@ const std::array<FixedKey, 22>& FixedKeys() {
       {"notification", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"tutarial", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
       {"notation", {SavedKind::Int, Check::Choice, std::int32_t{0}, kNotationCount}},
+      // Missing, motion follows the device's setting.
+      {"reduceMotion", {SavedKind::Int, Check::Flag, std::nullopt}},
+      {"highContrast", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
+      {"textSize", {SavedKind::Int, Check::Choice, std::int32_t{0}, 3}},
       // The statistics panel's counters.
       {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
       {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
