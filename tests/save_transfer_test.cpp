@@ -24,11 +24,11 @@ const Values& FullSave() {
       {"idleStoredMoney", std::string("0")},
       {"lastQuit", std::string("2026-03-14 15:09:26")},
       {"recoin", std::int32_t{1234}},
-      {"teslaCoin", std::int32_t{-7}},  // out of range but readable: the start-up check's business
+      {"teslaCoin", std::int32_t{7}},
       {"cumulatedRecoin", 12.375f},
       {"boostDuration", -0.016f},
       {"isFirstGeneratorBought", std::int32_t{1}},
-      {"g0", std::int32_t{2147483647}},
+      {"g0", std::int32_t{1234567}},
       {"g8", std::int32_t{3}},
       {"mt0", std::int32_t{12}},
       {"m0", std::int32_t{1}},
@@ -195,6 +195,12 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
   badDate["lastQuit"] = std::string("tomorrow");
   Values unknownBinary;
   unknownBinary[std::string("g\x01", 2)] = std::int32_t{1};
+  // Checksummed, well formed, and absurd: each such text is refused, naming its key.
+  auto with = [](const std::string& key, PrefValue v) {
+    Values forged = FullSave();
+    forged[key] = std::move(v);
+    return EncodeSave(forged);
+  };
 
   struct Case {
     std::string text;
@@ -223,12 +229,21 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
       {EncodeSave(wrongKind), "Key \"money\" has the wrong kind of value"},
       {EncodeSave(badNumber), "Key \"level\" is not a number"},
       {EncodeSave(badDate), "Key \"lastQuit\" is not a date and time"},
+      {with("money", std::string(1'000'000, '9')), "Key \"money\" has more than 1000 digits"},
+      {with("idleStoredMoney", std::string(1001, '1')), "Key \"idleStoredMoney\" has more than 1000 digits"},
+      {with("money", std::string("-12")), "Key \"money\" is negative"},
+      {with("level", std::string(100, '4')), "Key \"level\" is above 1000000000000"},
+      {with("g3", std::int32_t{2147483647}), "Key \"g3\" is above 100000000"},
+      {with("teslaCoin", std::int32_t{-7}), "Key \"teslaCoin\" is negative"},
+      {with("cumulatedRecoin", 3e38f), "Key \"cumulatedRecoin\" is above 2147483520"},
+      {with("boostDuration", std::numeric_limits<float>::infinity()), "Key \"boostDuration\" is not finite"},
+      {with("language", std::int32_t{7}), "Key \"language\" is out of range"},
   };
   for (const Case& c : cases) {
     Target t;
     ImportResult r = ImportSave(c.text, t.store);
-    EXPECT_FALSE(r) << c.text;
-    EXPECT_EQ(r.message, c.message) << c.text;
+    EXPECT_FALSE(r) << c.text.substr(0, 200);
+    EXPECT_EQ(r.message, c.message) << c.text.substr(0, 200);
     t.ExpectUntouched();
   }
 }

@@ -71,7 +71,9 @@ nlohmann::json BackupSummary(const SaveBackup& b, const LocalDateTime& now) {
     auto it = rec.values.find(key);
     if (it == rec.values.end()) return std::nullopt;
     auto* text = std::get_if<std::string>(&it->second);
-    return text ? ParseBigInt(*text) : std::nullopt;
+    // A record of the page's storage is outside input: no text longer than the start-up
+    // check allows is parsed.
+    return text && text->size() <= 1001 ? ParseBigInt(*text) : std::nullopt;
   };
   if (auto money = decimal("money")) out["money"] = CurrentyConvert::FormatBigInt(*money);
   if (auto level = decimal("level")) out["level"] = ToDecimal(*level);

@@ -22,13 +22,8 @@ constexpr int kOfflineBoostFactor = 5;
 
 // Whole seconds since the last save. A clock set back counts as no time away, so it can
 // neither lengthen the boost nor the rows' remaining cycles.
-int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
-  const std::string text = store.GetString("lastQuit", now.Format());
-  const std::optional<LocalDateTime> last = LocalDateTime::Parse(text);
-  if (!last) {
-    log.Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
-    return 0;
-  }
+int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& now) {
+  if (!last) return 0;
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
   return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
 }
@@ -37,7 +32,13 @@ int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
 
 void scrGameManager::IdleStart() {
   PrefStore& store = Store();
-  const int away = AwaySeconds(store, Logger(), Clock().LocalNow());
+  const LocalDateTime now = Clock().LocalNow();
+  const std::optional<LocalDateTime> last = LocalDateTime::Parse(store.GetString("lastQuit", now.Format()));
+  if (!last) Logger().Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
+  const int away = AwaySeconds(last, now);
+  // A last quit later than now is a clock set back: the game goes on from the later time.
+  latestSeen = std::max(now.ToSeconds(), last ? last->ToSeconds() : now.ToSeconds());
+  seenRealTime = Clock().RealTimeSinceStartup();
   BigInt total = GetIdleTotalIncome(away) + ReadBigInt("idleStoredMoney", "0");
 
   currentBoostDuration = store.GetFloat("boostDuration", 0);

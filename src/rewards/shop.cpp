@@ -25,6 +25,7 @@ void scrGameManager::ItemShopButton(int index) {
     currentMoney += BigInt(item.rewardValue);
     DisplayCurrentMoney();
   }
+  SaveStuff();
 }
 
 }  // namespace kw
