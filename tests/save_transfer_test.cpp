@@ -291,3 +291,42 @@ TEST(SaveTransfer, AnImportIsOnDiskWhenItReturns) {
 
 }  // namespace
 }  // namespace kw
+
+namespace kw {
+namespace {
+
+// A text exported before the game-services records and the bounds came into the save: the
+// format is the same, and such texts import as they always did.
+TEST(SaveTransfer, AnExportFromAnEarlierVersionStillImports) {
+  const std::string earlier =
+      "KW1-0R0GTRKFDXSQ8H3NE9GQ8TBFDR000J210016EC0A082PRSBPCNP02CR20NPPYVK5F4232CHK6G10MWVMC5T46YB3DHJQ60HM6800GX3NEHGQ4"
+      "TB1DG10-09F78281-END";
+  MemoryPrefStore into;
+  ImportResult r = ImportSave(earlier, into);
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_EQ(into.All(), (Values{{"boostDuration", 12.5f},
+                                {"g0", std::int32_t{5}},
+                                {"level", std::string("3")},
+                                {"money", std::string("1234")},
+                                {"statCycles", std::string("42")},
+                                {"tutarial", std::int32_t{1}}}));
+}
+
+// The records of the page's game services travel with the save, and are judged like it.
+TEST(SaveTransfer, TheGameServicesRecordsTravelWithTheSave) {
+  MemoryPrefStore from;
+  WriteValues(from, FullSave());
+  from.SetString("services", R"({"board":[{"score":"7","date":"2026-03-01 09:00"}],"ach":{}})");
+  MemoryPrefStore into;
+  ASSERT_TRUE(ImportSave(ExportSave(from), into));
+  EXPECT_EQ(into.GetString("services", ""), from.GetString("services", ""));
+
+  Values forged = FullSave();
+  forged["services"] = std::string("[1,2");
+  EXPECT_EQ(ImportSave(EncodeSave(forged), into).message, "Key \"services\" is not a record");
+  forged["services"] = "{\"board\":\"" + std::string(70000, 'x') + "\"}";
+  EXPECT_EQ(ImportSave(EncodeSave(forged), into).message, "Key \"services\" is longer than 65536 bytes");
+}
+
+}  // namespace
+}  // namespace kw

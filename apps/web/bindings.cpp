@@ -16,6 +16,7 @@
 
 #include "core/bigint.h"
 #include "core/game_data.h"
+#include "core/save_check.h"
 #include "core/save_transfer.h"
 #include "host/runtime.h"
 #include "platform/browser_host.h"
@@ -156,6 +157,20 @@ class Game {
   }
   std::string log(double since) const { return log_.LinesJson(static_cast<long long>(since)); }
   bool flush() { return store_.Flush(); }
+  // The language the player chose (0 English, 1 Turkish, 2 German), or -1 before any choice.
+  int language() const {
+    return store_.GetInt("languageSelected", 0) ? store_.GetInt("language", 0) : -1;
+  }
+
+  // The page's game-services records (JSON text, empty when none), kept with the save so that
+  // exports and backups carry them; written with the next save. A text the start-up check
+  // would refuse is refused here too.
+  std::string servicesRecords() const { return store_.GetString("services", ""); }
+  bool keepServicesRecords(const std::string& text) {
+    if (quit_ || UnreadableValue("services", PrefValue{text})) return false;
+    store_.SetString("services", text);
+    return true;
+  }
 
   // The save as text the player can copy to another device.
   std::string exportSave() const { return ExportSave(store_); }
@@ -264,6 +279,9 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("find", &Game::find)
       .function("log", &Game::log)
       .function("flush", &Game::flush)
+      .function("language", &Game::language)
+      .function("servicesRecords", &Game::servicesRecords)
+      .function("keepServicesRecords", &Game::keepServicesRecords)
       .function("exportSave", &Game::exportSave)
       .function("importSave", &Game::importSave)
       .function("inspectSave", &Game::inspectSave)

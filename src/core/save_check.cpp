@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/bigint.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -31,6 +33,8 @@ constexpr float kMaxCumulatedRecoin = 2147483520.0f;  // the largest float below
 // when the game adds to it.
 constexpr std::int32_t kMaxUnits = 100'000'000;
 constexpr std::int32_t kMaxCoins = 1'000'000'000;
+// Ten best levels and nine achievements take a few hundred bytes.
+constexpr std::size_t kMaxRecordsBytes = 65536;
 
 enum class Check {
   Decimal,  // BigInt text; `limit` is the smallest sensible value, `most` the largest (0: any of kMaxAmountDigits digits)
@@ -40,6 +44,7 @@ enum class Check {
   Choice,   // integer position below `limit`
   Recoin,   // float that cannot be negative, of at most kMaxCumulatedRecoin
   Boost,    // float of at most kMaxBoostSeconds
+  Records,  // a JSON object of at most kMaxRecordsBytes (the page's game-services records)
 };
 
 struct KeyRule {
@@ -55,8 +60,8 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 25>& FixedKeys() {
-  static const std::array<FixedKey, 25> keys{{
+const std::array<FixedKey, 26>& FixedKeys() {
+  static const std::array<FixedKey, 26> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
       {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1, kMaxLevel}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
@@ -85,6 +90,9 @@ const std::array<FixedKey, 25>& FixedKeys() {
       {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxReborns}},
       {"statTimePlayed", {SavedKind::Int, Check::Count, std::int32_t{0}}},
       {"statBestIncome", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
+      // The best levels and achievement steps of the local game services, kept with the save
+      // so that exports and backups carry them.
+      {"services", {SavedKind::Text, Check::Records, std::nullopt}},
   }};
   return keys;
 }
@@ -160,6 +168,10 @@ std::optional<std::string> Unreadable(const KeyRule& rule, const PrefValue& valu
     if (text->empty()) return "is empty";
     if (rule.check == Check::Decimal && !IsDecimalInteger(*text)) return "is not a number";
     if (rule.check == Check::Date && !LocalDateTime::Parse(*text)) return "is not a date and time";
+    if (rule.check == Check::Records) {
+      if (text->size() > kMaxRecordsBytes) return "is longer than " + std::to_string(kMaxRecordsBytes) + " bytes";
+      if (!nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false).is_object()) return "is not a record";
+    }
   }
   if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) return "is not finite";
   return std::nullopt;
@@ -218,7 +230,8 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
       // A boost that ran out a frame ago is a little below 0 and means no boost; it is valid.
       if (std::get<float>(value) <= kMaxBoostSeconds) return std::nullopt;
       return Repair{"is above 28800", kMaxBoostSeconds};
-    case Check::Date: return std::nullopt;
+    case Check::Date:
+    case Check::Records: return std::nullopt;
   }
   return std::nullopt;
 }
