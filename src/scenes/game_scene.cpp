@@ -184,6 +184,7 @@ class GameSceneBuilder {
   void Balloon(UiNode& sky) {
     UiButton& b = s_.Button(sky, "suprizeBallon", "OpenSurprisePanel()", [gm = gm_] { gm->OpenSurprisePanel(); });
     b.Node().Add<UiImage>("icon/balloon");
+    s_.AccessName(b.Node(), "surpriseTitle");
     gm_->suprizeBallon = &b.Node().Add<UiAnimator>();
   }
 
