@@ -231,6 +231,7 @@ test('a row reads to a screen reader as its name, units, income, timer and price
   // Switches and drop-downs carry their labels and states.
   await k.tap(page, 'bottomBar/MenuButton');
   await k.tap(page, 'Menu/tabs/settingsTab');
+  await k.visible(page, 'settingsPage/contrast/highContrastToggle').waitFor();
   const settings = await page.locator(k.sel('settingsPage')).ariaSnapshot();
   assert.match(settings, /switch "Soundeffekte" \[checked\]|switch "[^"]+" \[checked\]/);
   assert.match(settings, /combobox "Zahlenformat"/);
