@@ -14,6 +14,7 @@
 #include "core/game_data.h"
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "scene_fixture.h"
 
@@ -168,7 +169,13 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
   std::set<int> used;
   for (int index : {kTutorialScene, kGameScene}) {
     SceneRuntime s{index};
-    for (UiNode* n : AllNodes(*s.rt))
+    for (UiNode* n : AllNodes(*s.rt)) {
+      // Texts the feedback writes itself, filled in with amounts.
+      if (auto* fb = n->Get<scrFeedback>())
+        for (int id : fb->ids.All()) {
+          EXPECT_GE(id, 0);
+          used.insert(id);
+        }
       if (auto* t = n->Get<scrTranslator>()) {
         SCOPED_TRACE(n->Path());
         used.insert(t->id);
@@ -177,6 +184,7 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
         ASSERT_NE(n->Get<UiText>(), nullptr);
         EXPECT_EQ(n->Get<UiText>()->Text(), d.languages[0].text[static_cast<size_t>(t->id)]);
       }
+    }
   }
   used.insert(98);
   used.insert(100);

@@ -4,6 +4,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
@@ -154,6 +155,7 @@ void scrGameManager::OnPause(bool paused) {
     currentMoney += earned;
     if (statistics) statistics->MoneyEarned(earned);
     DisplayCurrentMoney();
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(earned);
   }
   totalTimeInBackground = 0;
 }

@@ -242,8 +242,10 @@ class UiButton : public UiHandle {
     onClick_ = std::move(fn);
   }
   const std::string& Binding() const { return binding_; }
-  // A press by the player: only an interactable button on a visible node reacts.
+  // A press by the player: only an interactable button on a visible node reacts. A press on
+  // a visible button that is off runs the refusal, which tells the player why.
   bool Press();
+  void OnRefused(std::function<void()> fn) { onRefused_ = std::move(fn); }
   // Calls the binding whatever the state (tests).
   void Invoke() const {
     if (onClick_) onClick_();
@@ -253,6 +255,7 @@ class UiButton : public UiHandle {
   bool interactable_ = true;
   std::string binding_;
   std::function<void()> onClick_;
+  std::function<void()> onRefused_;
 };
 
 class UiToggle : public UiHandle {

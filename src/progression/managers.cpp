@@ -4,6 +4,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "progression/progression_text.h"
 
 namespace kw {
@@ -28,6 +29,8 @@ void scrGameManager::BuyManager(int _id) {
   const int price = dataBase->GetManagerPrice(_id);
   if (BigInt(price) > currentMoney) {
     Logger().Info("Manager is expensive");
+    if (scrFeedback* fb = scrFeedback::Instance())
+      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedMoneyText(BigInt(price) - currentMoney));
     return;
   }
   dataBase->BuyManager(_id);

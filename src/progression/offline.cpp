@@ -6,6 +6,7 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "presentation/statistics.h"
 #include "progression/progression_text.h"
 #include "rewards/scrAdController.h"
@@ -20,9 +21,11 @@ constexpr float kBoostRefusedAbove = 25200;
 constexpr float kBoostPerAd = 7200;
 constexpr int kOfflineBoostFactor = 5;
 
-// Whole seconds since the last save. A clock set back counts as no time away, so it can
-// neither lengthen the boost nor the rows' remaining cycles.
-int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
+// Whole seconds since the last save, at most 48 hours (`capped` says the cap cut it). A clock
+// set back counts as no time away, so it can neither lengthen the boost nor the rows'
+// remaining cycles.
+int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now, bool& capped) {
+  capped = false;
   const std::string text = store.GetString("lastQuit", now.Format());
   const std::optional<LocalDateTime> last = LocalDateTime::Parse(text);
   if (!last) {
@@ -30,6 +33,7 @@ int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
     return 0;
   }
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
+  capped = away > kMaxAwaySeconds;
   return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
 }
 
@@ -37,7 +41,8 @@ int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now) {
 
 void scrGameManager::IdleStart() {
   PrefStore& store = Store();
-  const int away = AwaySeconds(store, Logger(), Clock().LocalNow());
+  bool capped = false;
+  const int away = AwaySeconds(store, Logger(), Clock().LocalNow(), capped);
   BigInt total = GetIdleTotalIncome(away) + ReadBigInt("idleStoredMoney", "0");
 
   currentBoostDuration = store.GetFloat("boostDuration", 0);
@@ -53,6 +58,7 @@ void scrGameManager::IdleStart() {
   if (currentRecoin >= 2) total += total * currentRecoin / 8000;
   progression::SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
   currentIdleIncome = total;
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Away(away, capped);
 }
 
 BigInt scrGameManager::GetIdleTotalIncome(int seconds) {
@@ -71,6 +77,7 @@ void scrGameManager::IdlePanelButton(int choice) {
   }
   currentMoney += currentIdleIncome;
   if (statistics) statistics->MoneyEarned(currentIdleIncome);
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(currentIdleIncome);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");
@@ -84,6 +91,7 @@ void scrGameManager::IdleIncomeReward(bool isFailed) {
   const BigInt paid = isFailed ? currentIdleIncome : currentIdleIncome * 2;
   currentMoney += paid;
   if (statistics) statistics->MoneyEarned(paid);
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(paid);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");

@@ -16,6 +16,7 @@
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/feedback.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
@@ -44,6 +45,7 @@ class GameSceneBuilder {
   void Build() {
     UiNode& root = rt_.Tree().Root();
     Controller(root);
+    Feedback(root);
     Sounds(root);
     UiNode& screen = s_.Node(root, "screen");
     TopBar(screen);
@@ -63,6 +65,7 @@ class GameSceneBuilder {
     ResetPanel(panels);
     StatsPanel(panels);
     Templates(screen);
+    Toasts(screen);
     LoadingScreen(screen);
     Wire();
   }
@@ -93,12 +96,33 @@ class GameSceneBuilder {
     archievements_ = &services.Add<scrArchievementControl>();
   }
 
+  void Feedback(UiNode& root) {
+    fb_ = &s_.Node(root, "Feedback").Add<scrFeedback>();
+    scrFeedback::TextIds& ids = fb_->ids;
+    for (auto [id, key] : {std::pair{&ids.perSecond, "perSecondUnit"}, {&ids.affordIn, "affordIn"},
+                           {&ids.timeUnits, "timeUnits"}, {&ids.needMore, "needMore"},
+                           {&ids.teslaCoins, "teslaCoinsUnit"}, {&ids.milestoneIncome, "milestoneIncome"},
+                           {&ids.milestoneFaster, "milestoneFaster"}, {&ids.units, "units"},
+                           {&ids.nextUnlock, "nextUnlock"}, {&ids.nextStar, "nextStar"},
+                           {&ids.rebornGain, "rebornGain"}, {&ids.rebornGainVideo, "rebornGainVideo"},
+                           {&ids.awayFor, "awayFor"}, {&ids.awayCapped, "awayCapped"},
+                           {&ids.offlineEarned, "offlineEarned"}, {&ids.owned, "owned"}})
+      *id = d_.TextId(key);
+  }
+
+  void Toasts(UiNode& screen) {
+    UiNode& toasts = s_.Node(screen, "toasts");
+    fb_->toast = &s_.Text(toasts, "toast");
+    fb_->toast->Node().Hide();
+  }
+
   void Sounds(UiNode& root) {
     UiNode& sounds = s_.Node(root, "sounds");
     gm_->clickSound = &s_.Node(sounds, "clickSound").Add<UiSound>("click");
     gm_->bgMusic = &s_.Node(sounds, "bgMusic").Add<UiSound>("music");
     gm_->chestClaimSfx = &s_.Node(sounds, "chestClaimSfx").Add<UiSound>("claim");
     gm_->chestAnimSfx = &s_.Node(sounds, "chestAnimSfx").Add<UiSound>("chest");
+    fb_->milestoneSfx = &s_.Node(sounds, "milestoneSfx").Add<UiSound>("milestone");
     // The scene starts the music; the settings only change its volume.
     gm_->bgMusic->Play();
   }
@@ -112,6 +136,11 @@ class GameSceneBuilder {
     s_.Image(money, "icon", d_.dollarSprite);
     gm_->currentMoneyDisplayer = &s_.Text(money, "currentMoneyDisplayer", "50");
     gm_->currentMoneyDisplayer->Node().Add<UiAnimator>();
+    fb_->moneyCounter = &s_.Text(money, "moneyCounter");
+    fb_->moneyCounter->Node().Add<UiAnimator>();
+    fb_->moneyCounter->Node().Hide();
+    fb_->moneyGain = &s_.Text(money, "moneyGain");
+    fb_->moneyGain->Node().Add<UiAnimator>();
     UiNode& recoin = s_.Node(bar, "recoin");
     s_.Image(recoin, "icon", "icon/recoin");
     gm_->topPanelRecoinDisplayer = &s_.Text(recoin, "topPanelRecoinDisplayer", "0");
@@ -121,6 +150,16 @@ class GameSceneBuilder {
     UiButton& mult = s_.Button(bar, "multiplierButton", "MultiplierButton()", [gm = gm_] { gm->MultiplierButton(); });
     gm_->multiplierButton = &mult.Node().Add<UiImage>(d_.quantitySprites.empty() ? Sprite{} : d_.quantitySprites[0]);
     mult.Node().Add<UiAnimator>();
+    UiNode& income = s_.Node(bar, "income");
+    fb_->incomePerSecondDisplayer = &s_.Text(income, "incomePerSecondDisplayer", "0.0$");
+    fb_->boostBadge = &s_.Text(bar, "boostBadge");
+    fb_->boostBadge->Node().Hide();
+    UiButton& goal = s_.Button(bar, "nextGoal", "scrFeedback.GoToGoal()", [fb = fb_] { fb->GoToGoal(); });
+    fb_->nextGoal = &goal;
+    fb_->nextGoalText = &goal.Node().Add<UiText>();
+    fb_->nextGoalBar = &s_.Image(goal.Node(), "progress", "bar/milestone");
+    fb_->nextGoalBar->SetFill(0);
+    goal.Node().Hide();
   }
 
   void GeneratorList(UiNode& screen) {
@@ -130,6 +169,22 @@ class GameSceneBuilder {
       auto& row = node.Add<scrGeneratorItem>();
       s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
       gm_->gens.push_back(&row);
+      // The feedback parts: the payout float, the time to afford on both buy buttons, and
+      // the animators of the star's burst and of the next goal's scroll.
+      node.Add<UiAnimator>();
+      row.genEvolveStar->Node().Add<UiAnimator>();
+      scrFeedback::Row parts;
+      parts.node = &node;
+      parts.payout = &s_.Text(node, "payout");
+      parts.payout->Node().Add<UiAnimator>();
+      parts.afford = &s_.Text(row.buyButton->Node(), "afford");
+      parts.afford->Node().Hide();
+      if (UiNode* unlock = node.FindPath("closedGenPanel/unlockButton")) {
+        parts.unlockButton = unlock->Get<UiButton>();
+        parts.unlockAfford = &s_.Text(*unlock, "afford");
+        parts.unlockAfford->Node().Hide();
+      }
+      fb_->rows.push_back(parts);
     }
   }
 
@@ -451,6 +506,7 @@ class GameSceneBuilder {
     s_.Label(bar, "label", "boostLeft");
     gm_->boostDurationDisplayer = &s_.Image(bar, "boostDurationDisplayer", "bar/boost");
     gm_->boostDurationDisplayer->SetFill(0);
+    fb_->boostTimeDisplayer = &s_.Text(bar, "boostTimeDisplayer", "0:00:00");
     s_.LabelButton(*boost_, "boostButton", "watchVideo", "BoostAdButton()", [gm = gm_] { gm->BoostAdButton(); });
   }
 
@@ -468,6 +524,7 @@ class GameSceneBuilder {
     ays.Add<scrDisableOnEnable>().target = &premiumPanel;
 
     s_.Label(ays, "question", "rebornChoose");
+    fb_->rebornGains.push_back(&s_.Text(ays, "rebornGain"));
     UiNode& freeChoice = s_.Node(ays, "free");
     s_.LabelButton(freeChoice, "freeRebornOpen", "rebornFreeOption", "RebornExtraPanel(FreeReborn)",
                    [gm = gm_, n = &freePanel] { gm->RebornExtraPanel(n); });
@@ -484,6 +541,7 @@ class GameSceneBuilder {
     s_.LabelButton(ays, "rebornCancel", "cancel", "PanelToggle(rebornPanel)", Toggle(&p));
 
     s_.Label(freePanel, "info", "rebornFreeInfo");
+    fb_->rebornGains.push_back(&s_.Text(freePanel, "gain"));
     UiButton& freeNow = s_.LabelButton(freePanel, "rebornFreeButton", "rebornNow", "RebornButton(false)",
                                        [gm = gm_] { gm->RebornButton(false); });
     UiButton& freeAd = s_.LabelButton(freePanel, "rebornFreeAdButton", "doubleVideo", "RebornAdButton(false)",
@@ -491,6 +549,7 @@ class GameSceneBuilder {
     s_.LabelButton(freePanel, "back", "back", "PanelToggle(aysPanel)", Toggle(&ays));
 
     s_.Label(premiumPanel, "info", "rebornPremiumInfo");
+    fb_->rebornGains.push_back(&s_.Text(premiumPanel, "gain"));
     UiButton& premiumNow = s_.LabelButton(premiumPanel, "rebornPremiumButton", "rebornNow", "RebornButton(true)",
                                           [gm = gm_] { gm->RebornButton(true); });
     UiButton& premiumAd = s_.LabelButton(premiumPanel, "rebornPremiumAdButton", "doubleVideo", "RebornAdButton(true)",
@@ -514,6 +573,11 @@ class GameSceneBuilder {
     UiNode* w = nullptr;
     gm_->idlePanel = &Dialog(panels, "idlePanel", "welcomeBack", w);
     gm_->idleIncomeDisplayer = &s_.Text(*w, "idleIncomeDisplayer");
+    fb_->idleIncomeCounter = &s_.Text(*w, "idleIncomeCounter");
+    fb_->idleIncomeCounter->Node().Hide();
+    fb_->idleAwayDisplayer = &s_.Text(*w, "idleAwayDisplayer");
+    fb_->idleCapNote = &s_.Label(*w, "idleCapNote", "awayCapped").Node();
+    fb_->idleCapNote->Hide();
     s_.LabelButton(*w, "idleWatchButton", "doubleVideo", "IdlePanelButton(0)", [gm = gm_] { gm->IdlePanelButton(0); });
     s_.LabelButton(*w, "idleCollectButton", "collect", "IdlePanelButton(1)", [gm = gm_] { gm->IdlePanelButton(1); });
   }
@@ -613,6 +677,7 @@ class GameSceneBuilder {
   const GameData& d_;
   Parts s_;
   scrGameManager* gm_ = nullptr;
+  scrFeedback* fb_ = nullptr;
   scrArchievementControl* archievements_ = nullptr;
   UiNode* shade_ = nullptr;
   UiNode* menu_ = nullptr;
