@@ -69,7 +69,14 @@
       e.classList.toggle('off', !shown);
     }
 
+    // The game points the player at a node: it scrolls into view.
+    function focusNode(e) {
+      const still = root.matchMedia && root.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      if (e.scrollIntoView) e.scrollIntoView({ block: 'center', inline: 'nearest', behavior: still ? 'auto' : 'smooth' });
+    }
+
     function trigger(e, name) {
+      if (name === 'focus') focusNode(e);
       // A trigger that cuts another short starts from where that one had got to.
       const running = [...e.classList].filter((c) => c.startsWith('fx-'));
       if (running.length) {
@@ -289,8 +296,9 @@
         onToggle(idOf(tgl), tgl.getAttribute('aria-checked') !== 'true');
         return;
       }
+      // A button that is off goes to the game too: it tells the player why nothing happens.
       const btn = t.closest('.btn');
-      if (inside(btn) && !btn.classList.contains('disabled')) onClick(idOf(btn));
+      if (inside(btn)) onClick(idOf(btn));
     });
     host.addEventListener('keydown', (ev) => {
       if (ev.key !== 'Enter' && ev.key !== ' ') return;

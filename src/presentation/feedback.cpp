@@ -75,6 +75,14 @@ void SetText(UiText* t, const std::string& text) {
   if (t) t->SetText(text);
 }
 
+// The row's name as its label shows it, in the language of the moment.
+std::string RowName(const scrGeneratorItem& row) {
+  for (const char* p : {"name", "closedGenPanel/name"})
+    if (UiNode* n = row.Node().FindPath(p))
+      if (auto* t = n->Get<UiText>(); t && !t->Text().empty()) return t->Text();
+  return row.genName;
+}
+
 UiAnimator& AnimatorOf(UiNode& n) {
   if (auto* a = n.Get<UiAnimator>()) return *a;
   return n.Add<UiAnimator>();
@@ -207,13 +215,7 @@ void scrFeedback::Milestone(const scrGeneratorItem& row, int units, int oldFacto
     changes += Fill(Tr(ids.milestoneFaster), {std::to_string(percent)});
   }
   const scrGameManager* gm = Gm();
-  std::string name = row.genName;
-  if (gm && gm->languageDatabase && row.genId >= 0) {
-    // The row's own translated name label says it as the player reads it.
-    if (auto* label = row.Node().FindChild("name"))
-      if (auto* t = label->Get<UiText>()) name = t->Text();
-  }
-  ShowToast("\xE2\x98\x85 " + name + " \xC2\xB7 " + std::to_string(units) + "\xC2\xA0" + Tr(ids.units) +
+  ShowToast("\xE2\x98\x85 " + RowName(row) + " \xC2\xB7 " + std::to_string(units) + "\xC2\xA0" + Tr(ids.units) +
             (changes.empty() ? "" : ": " + changes));
   if (row.genEvolveStar) AnimatorOf(row.genEvolveStar->Node()).SetTrigger("burst");
   if (milestoneSfx && gm && gm->isSoundOn) milestoneSfx->Play();
@@ -225,6 +227,12 @@ void scrFeedback::Refused(UiButton& button, const std::string& why) {
 }
 
 std::string scrFeedback::NeedText(const std::string& amount) const { return Fill(Tr(ids.needMore), {amount}); }
+
+std::string scrFeedback::NeedGeneratorText(int row) const {
+  const scrGameManager* gm = Gm();
+  if (!gm || row < 0 || static_cast<size_t>(row) >= gm->gens.size()) return {};
+  return Fill(Tr(ids.needGenerator), {RowName(*gm->gens[static_cast<size_t>(row)])});
+}
 
 std::string scrFeedback::NeedMoneyText(const BigInt& missing) const {
   std::string text = NeedText(Money(missing));
@@ -405,10 +413,7 @@ void scrFeedback::NextGoal() {
     if (row->currentGenCount >= 1) continue;
     const BigInt price = row->CalculateMultipleBuyPrice(1);
     goalRow_ = row->genId;
-    std::string name = row->genName;
-    if (auto* cover = row->closedGenPanel ? row->closedGenPanel->FindChild("name") : nullptr)
-      if (auto* t = cover->Get<UiText>()) name = t->Text();
-    text = Fill(Tr(ids.nextUnlock), {name + "\xC2\xA0" + Money(price)});
+    text = Fill(Tr(ids.nextUnlock), {RowName(*row) + "\xC2\xA0" + Money(price)});
     fill = price > 0 ? static_cast<float>(std::min(1.0, (gm->currentMoney * 1000 / price).convert_to<double>() / 1000))
                      : 1;
     break;
@@ -423,10 +428,7 @@ void scrFeedback::NextGoal() {
       if (done <= best) continue;
       best = done;
       goalRow_ = row->genId;
-      std::string name = row->genName;
-      if (auto* label = row->Node().FindChild("name"))
-        if (auto* t = label->Get<UiText>()) name = t->Text();
-      text = Fill(Tr(ids.nextStar), {name, std::to_string(row->currentGenCount), std::to_string(next)});
+      text = Fill(Tr(ids.nextStar), {RowName(*row), std::to_string(row->currentGenCount), std::to_string(next)});
       fill = std::clamp(done, 0.0f, 1.0f);
     }
   }

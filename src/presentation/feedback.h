@@ -36,11 +36,11 @@ class scrFeedback : public Component {
   struct TextIds {
     int perSecond = -1, affordIn = -1, timeUnits = -1, needMore = -1, teslaCoins = -1, milestoneIncome = -1,
         milestoneFaster = -1, units = -1, nextUnlock = -1, nextStar = -1, rebornGain = -1, rebornGainVideo = -1,
-        awayFor = -1, awayCapped = -1, offlineEarned = -1, owned = -1;
+        awayFor = -1, awayCapped = -1, offlineEarned = -1, owned = -1, needGenerator = -1;
     std::vector<int> All() const {
       return {perSecond,   affordIn,   timeUnits,       needMore, teslaCoins, milestoneIncome,
               milestoneFaster, units,  nextUnlock,      nextStar, rebornGain, rebornGainVideo,
-              awayFor,     awayCapped, offlineEarned,   owned};
+              awayFor,     awayCapped, offlineEarned,   owned,    needGenerator};
     }
   };
   TextIds ids;
@@ -85,6 +85,8 @@ class scrFeedback : public Component {
   // Money still missing for a price, with the time the income takes to earn it.
   std::string NeedMoneyText(const BigInt& missing) const;
   std::string NeedText(const std::string& amount) const;
+  // "Buy Wind Mill first": a manager for a generator not owned yet.
+  std::string NeedGeneratorText(int row) const;
   // Scrolls to the row the next goal names.
   void GoToGoal();
   // The time away counted for the offline income, and whether the cap cut it.

@@ -25,7 +25,12 @@ void ShowManagerPrice(const scrGameManager& gm, UiText* label, int price) {
 }  // namespace
 
 void scrGameManager::BuyManager(int _id) {
-  if (dataBase->isManagerActivated(_id) || !dataBase->isGenCanHaveManager(_id)) return;
+  if (dataBase->isManagerActivated(_id)) return;
+  if (!dataBase->isGenCanHaveManager(_id)) {
+    if (scrFeedback* fb = scrFeedback::Instance())
+      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedGeneratorText(_id));
+    return;
+  }
   const int price = dataBase->GetManagerPrice(_id);
   if (BigInt(price) > currentMoney) {
     Logger().Info("Manager is expensive");

@@ -106,7 +106,8 @@ class GameSceneBuilder {
                            {&ids.nextUnlock, "nextUnlock"}, {&ids.nextStar, "nextStar"},
                            {&ids.rebornGain, "rebornGain"}, {&ids.rebornGainVideo, "rebornGainVideo"},
                            {&ids.awayFor, "awayFor"}, {&ids.awayCapped, "awayCapped"},
-                           {&ids.offlineEarned, "offlineEarned"}, {&ids.owned, "owned"}})
+                           {&ids.offlineEarned, "offlineEarned"}, {&ids.owned, "owned"},
+                           {&ids.needGenerator, "needGenerator"}})
       *id = d_.TextId(key);
   }
 
@@ -331,6 +332,7 @@ class GameSceneBuilder {
   }
 
   void RebornPage(UiNode& page) {
+    rebornPage_ = &page;
     s_.Label(page, "info", "rebornInfo");
     UiNode& earned = s_.Node(page, "earned");
     s_.Label(earned, "label", "recoinEarned");
@@ -538,7 +540,14 @@ class GameSceneBuilder {
     premiumOpen.Node().Add<scrTcControl>().tc = 5;
     s_.Image(premiumOpen.Node(), "icon", d_.teslaCoinSprite);
     s_.Label(premiumChoice, "info", "rebornPremiumOptionInfo");
-    s_.LabelButton(ays, "rebornCancel", "cancel", "PanelToggle(rebornPanel)", Toggle(&p));
+    // Cancelling goes back where the player came from: the menu on its reborn page.
+    s_.LabelButton(ays, "rebornCancel", "cancel", "PanelToggle(rebornPanel)",
+                   [gm = gm_, panel = &p, menu = menu_, page = rebornPage_] {
+                     gm->PanelToggle(panel);
+                     if (!menu || !page || menu->IsShown()) return;
+                     gm->PanelToggle(menu);
+                     gm->TabToggle(page);
+                   });
 
     s_.Label(freePanel, "info", "rebornFreeInfo");
     fb_->rebornGains.push_back(&s_.Text(freePanel, "gain"));
@@ -683,6 +692,7 @@ class GameSceneBuilder {
   UiNode* menu_ = nullptr;
   UiNode* market_ = nullptr;
   UiNode* boost_ = nullptr;
+  UiNode* rebornPage_ = nullptr;
   UiButton* pendingRebornOpen_ = nullptr;
   std::vector<PendingPanelButton> pendingPanelButtons_;
   std::vector<UiButton*> avatarSelect_;
