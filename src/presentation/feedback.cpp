@@ -240,6 +240,17 @@ std::string scrFeedback::NeedMoneyText(const BigInt& missing) const {
   return when == "\xE2\x80\x94" ? text : text + " (" + when + ")";
 }
 
+void scrFeedback::SignedIn(bool success) {
+  if (!signInButton) return;
+  // Its label keeps following the language: only the text it translates changes.
+  if (UiNode* label = signInButton->Node().FindChild("label"))
+    if (auto* t = label->Get<scrTranslator>()) {
+      t->id = success ? ids.signedIn : ids.signIn;
+      t->GetText();
+    }
+  signInButton->SetInteractable(!success);
+}
+
 void scrFeedback::Away(int seconds, bool capped) {
   awaySeconds_ = seconds;
   awayCapped_ = capped;

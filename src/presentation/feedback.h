@@ -36,11 +36,12 @@ class scrFeedback : public Component {
   struct TextIds {
     int perSecond = -1, affordIn = -1, timeUnits = -1, needMore = -1, teslaCoins = -1, milestoneIncome = -1,
         milestoneFaster = -1, units = -1, nextUnlock = -1, nextStar = -1, rebornGain = -1, rebornGainVideo = -1,
-        awayFor = -1, awayCapped = -1, offlineEarned = -1, owned = -1, needGenerator = -1;
+        awayFor = -1, awayCapped = -1, offlineEarned = -1, owned = -1, needGenerator = -1,
+        signedIn = -1, signIn = -1;
     std::vector<int> All() const {
       return {perSecond,   affordIn,   timeUnits,       needMore, teslaCoins, milestoneIncome,
               milestoneFaster, units,  nextUnlock,      nextStar, rebornGain, rebornGainVideo,
-              awayFor,     awayCapped, offlineEarned,   owned,    needGenerator};
+              awayFor,     awayCapped, offlineEarned,   owned,    needGenerator, signedIn, signIn};
     }
   };
   TextIds ids;
@@ -68,6 +69,7 @@ class scrFeedback : public Component {
   UiNode* idleCapNote = nullptr;
   UiText* idleIncomeCounter = nullptr;
   UiSound* milestoneSfx = nullptr;
+  UiButton* signInButton = nullptr;
 
   void OnCreate() override;
   void OnStart() override;
@@ -89,6 +91,8 @@ class scrFeedback : public Component {
   std::string NeedGeneratorText(int row) const;
   // Scrolls to the row the next goal names.
   void GoToGoal();
+  // The game services answered a sign-in: the profile's button says the same as their toast.
+  void SignedIn(bool success);
   // The time away counted for the offline income, and whether the cap cut it.
   void Away(int seconds, bool capped);
 

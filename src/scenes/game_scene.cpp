@@ -107,7 +107,8 @@ class GameSceneBuilder {
                            {&ids.rebornGain, "rebornGain"}, {&ids.rebornGainVideo, "rebornGainVideo"},
                            {&ids.awayFor, "awayFor"}, {&ids.awayCapped, "awayCapped"},
                            {&ids.offlineEarned, "offlineEarned"}, {&ids.owned, "owned"},
-                           {&ids.needGenerator, "needGenerator"}})
+                           {&ids.needGenerator, "needGenerator"}, {&ids.signedIn, "signedIn"},
+                           {&ids.signIn, "signIn"}})
       *id = d_.TextId(key);
   }
 
@@ -364,8 +365,8 @@ class GameSceneBuilder {
     s_.Label(page, "unlockInfo", "avatarUnlockInfo");
     UiNode& online = s_.Node(page, "online");
     s_.Label(online, "info", "onlineInfo");
-    s_.LabelButton(online, "signInButton", "signIn", "scrArchievementControl.SignIn()",
-                   [a = archievements_] { a->SignIn(); });
+    fb_->signInButton = &s_.LabelButton(online, "signInButton", "signIn", "scrArchievementControl.SignIn()",
+                                        [a = archievements_] { a->SignIn(); });
     UiButton& board = s_.LabelButton(online, "leaderboardButton", "leaderboard", "ShowLeaderboardUI()",
                                      [gm = gm_] { gm->ShowLeaderboardUI(); });
     s_.Image(board.Node(), "icon", "icon/trophy");

@@ -156,7 +156,7 @@ test('a milestone bursts its star, names the row and what changed, and plays its
   await k.tap(page, 'gen0/buyButton');
   const toast = await k.waitText(page, 'toast', (t) => t.length > 0);
   // The first milestone of the farm: at 5 units, with its income factor and its faster cycle.
-  assert.match(toast, new RegExp(`^★ ${tr('gen0')} · 5\u00a0units: ×\\d+(\\.\\d)? income, cycle 20 % faster$`));
+  assert.match(toast, new RegExp(`^★ ${tr('gen0')} · 5\u00a0units: ×\\d+(\\.\\d)? income, cycle 20\u00a0% faster$`));
   await k.waitClass(page, 'gen0/genEvolveStar', 'fx-burst');
   await s.until(page, async () => (await page.evaluate(() => window.__plays)).some((p) => p.clip === 'milestone' && p.volume > 0));
   await assertClear(page, ['toast']);
@@ -225,10 +225,58 @@ test('labels follow a language change at once; the tab bar stays on one line in 
     assert.ok((await k.text(page, 'incomePerSecondDisplayer')).endsWith(tr('perSecondUnit', lang)));
     const tops = await page.locator(`${k.sel('Menu')} > [data-name="tabs"] > .btn`).evaluateAll((els) => els.map((e) => Math.round(e.getBoundingClientRect().top)));
     assert.equal(new Set(tops).size, 1, `tabs on ${new Set(tops).size} lines in language ${lang}`);
-    // Every tab's label fits its button.
-    const clipped = await page.locator(`${k.sel('Menu')} > [data-name="tabs"] > .btn > [data-name="label"]`).evaluateAll((els) => els.filter((e) => e.scrollWidth > e.parentElement.clientWidth + 1).map((e) => e.textContent));
-    assert.deepEqual(clipped, []);
+    // Every tab's label stays on one line and whole inside its button.
+    const broken = await page.locator(`${k.sel('Menu')} > [data-name="tabs"] > .btn > [data-name="label"]`).evaluateAll((els) =>
+      els
+        .filter((e) => {
+          const t = e.querySelector('.t');
+          const line = parseFloat(getComputedStyle(t).lineHeight) || parseFloat(getComputedStyle(t).fontSize) * 1.3;
+          return t.getBoundingClientRect().height > line * 1.5 || t.scrollWidth > e.parentElement.clientWidth + 1;
+        })
+        .map((e) => e.textContent),
+    );
+    assert.deepEqual(broken, []);
   }
+  assert.deepEqual(ctx.pageErrors, []);
+});
+
+test('the tutorial hint to go back stands beside the menu, not on its buttons; the sign-in and the profile agree', async (ctx) => {
+  await ctx.page.setViewportSize(PHONE);
+  await ctx.page.emulateMedia({ reducedMotion: 'reduce' });
+  const page = await k.openGame(ctx);
+  await k.tap(page, 'lang0');
+  await k.tap(page, 'tutorialGen/unlockButton');
+  await k.tap(page, 'tutorialGen/genAnim');
+  await k.visible(page, 'stage3').waitFor();
+  await k.tap(page, 'tutorialGen/buyButton');
+  await k.tap(page, 'tutorialGen/genAnim');
+  await k.visible(page, 'stage4').waitFor();
+  await k.tap(page, 'bottomBar/MenuButton');
+  await k.tap(page, 'menuPanel/managersButton');
+  await k.tap(page, 'managerPanel/managerButton');
+  await k.tap(page, 'bottomBar/MenuButton');
+  await k.visible(page, 'stage6').waitFor();
+  const hint = await box(page, 'stage6');
+  for (const p of ['menuPanel/managersButton', 'bottomBar/MenuButton']) assert.ok(!overlap(hint, await box(page, p)), `the hint covers ${p}`);
+  await shot(page, ctx, 'tutorial-go-back-en-phone');
+
+  // In the game: the toast of the sign-in and the profile's button say the same.
+  await k.tap(page, 'skipButton');
+  await k.waitScene(page, 1);
+  await page.locator(k.sel('loadingScreen')).waitFor({ state: 'hidden' });
+  await k.tap(page, 'bottomBar/MenuButton');
+  await k.tap(page, 'profileTab');
+  await k.waitText(page, 'signInButton/label', (t) => t === tr('signedIn'));
+  assert.equal(await s.enabled(page, 'signInButton'), false);
+  await page.locator('#toasts .toast').first().waitFor({ state: 'attached' }).catch(() => {});
+  await k.tap(page, 'leaderboardButton');
+  const sheet = page.locator('.svc-overlay[data-screen="leaderboard"]');
+  assert.equal(await sheet.locator('h2').textContent(), 'Leaderboard');
+  assert.match(await sheet.textContent(), /reborn/);
+  // Dark like the game, not a white card.
+  const bg = await sheet.locator('.svc-card').evaluate((e) => getComputedStyle(e).backgroundImage);
+  assert.match(bg, /rgb\(43, 50, 144\)/);
+  await shot(page, ctx, 'leaderboard-en-phone');
   assert.deepEqual(ctx.pageErrors, []);
 });
 
@@ -241,7 +289,7 @@ test('screenshots of the feedback in three languages at phone and desktop size',
       for (let i = 0; i < 4; i++) rec[`g${i}`] = ['int', [24, 10, 3, 1][i]];
       rec.m0 = ['int', 1];
       rec.m1 = ['int', 1];
-      Object.assign(rec, { cumulatedRecoin: ['float', 40], recoin: ['int', 12], boostDuration: ['float', 5000], lastQuit: ['string', hoursAgo(3.2)] });
+      Object.assign(rec, { cumulatedRecoin: ['float', 40], recoin: ['int', 12], boostDuration: ['float', 20000], lastQuit: ['string', hoursAgo(3.2)] });
       await context.addInitScript(
         ([key, r]) => {
           if (sessionStorage.getItem('kw.seeded')) return;
