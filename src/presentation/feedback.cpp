@@ -83,6 +83,16 @@ std::string RowName(const scrGeneratorItem& row) {
   return row.genName;
 }
 
+// One frame of a count-up: false (and the counter hidden) once it has run its time.
+bool CountOn(float& t, float dt, float total, UiNode& counter) {
+  if (t < 0) return false;
+  t += dt;
+  if (t < total) return true;
+  t = -1;
+  counter.Hide();
+  return false;
+}
+
 UiAnimator& AnimatorOf(UiNode& n) {
   if (auto* a = n.Get<UiAnimator>()) return *a;
   return n.Add<UiAnimator>();
@@ -376,13 +386,7 @@ void scrFeedback::CountMoney(float dt) {
     }
     to_ = money;
   }
-  if (countT_ < 0) return;
-  countT_ += dt;
-  if (countT_ >= kCountSeconds) {
-    countT_ = -1;
-    moneyCounter->Node().Hide();
-    return;
-  }
+  if (!CountOn(countT_, dt, kCountSeconds, moneyCounter->Node())) return;
   moneyCounter->SetText(
       CurrentyConvert::FormatBigInt(from_ + (to_ - from_) * Eased(countT_, kCountSeconds) / 1024, false, false));
 }
@@ -402,13 +406,7 @@ void scrFeedback::CountIdle(float dt) {
     idleT_ = 0;
     idleIncomeCounter->Node().Show();
   }
-  if (idleT_ < 0) return;
-  idleT_ += dt;
-  if (idleT_ >= kIdleCountSeconds) {
-    idleT_ = -1;
-    idleIncomeCounter->Node().Hide();
-    return;
-  }
+  if (!CountOn(idleT_, dt, kIdleCountSeconds, idleIncomeCounter->Node())) return;
   idleIncomeCounter->SetText(Tr(ids.offlineEarned) + " " +
                              CurrentyConvert::FormatBigInt(gm->currentIdleIncome * Eased(idleT_, kIdleCountSeconds) / 1024));
 }

@@ -210,6 +210,9 @@ test('the offline panel tells the time away, the 48-hour cap, and counts its amo
   assert.equal(await k.text(page, 'idleCapNote'), tr('awayCapped'));
   assert.ok(await page.locator(k.sel('idleCapNote')).isVisible());
   assert.match(await k.text(page, 'idleIncomeDisplayer'), /^While you were away you earned \d/);
+  // With reduced motion the amount stands at once: no count-up.
+  assert.equal(await page.locator(k.sel('idleIncomeCounter')).isVisible(), false);
+  assert.ok(await page.locator(k.sel('idleIncomeDisplayer')).isVisible());
   assert.deepEqual(ctx.pageErrors, []);
 });
 
