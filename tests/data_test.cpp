@@ -185,6 +185,9 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
         EXPECT_EQ(n->Get<UiText>()->Text(), d.languages[0].text[static_cast<size_t>(t->id)]);
       }
     }
+    // The options of the notation drop-down.
+    if (index == kGameScene)
+      for (int id : scrGameManager::Instance()->notationTextIds) used.insert(id);
   }
   used.insert(98);
   used.insert(100);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "core/bigint.h"
 #include "presentation/CurrentyConvert.h"
@@ -134,6 +136,75 @@ TEST(FormatterTest, TheFirstInstanceStaysTheInstance) {
   // A destroyed instance leaves no dangling reference behind.
   first.reset();
   EXPECT_EQ(CurrentyConvert::Instance(), nullptr);
+}
+
+// Each case is read in every notation; the digits are cut, never rounded up.
+struct NotationCase {
+  const char* value;
+  const char* scientific;
+  const char* engineering;
+  const char* letters;
+};
+
+TEST(FormatterTest, NotationsOfTheLargeIntegerConverter) {
+  const NotationCase cases[] = {
+      {"0", "0", "0", "0"},
+      {"999", "999", "999", "999"},
+      {"1000", "1.00e3", "1.0e3", "1.0K"},
+      {"1999", "1.99e3", "1.9e3", "1.9K"},
+      {"12345", "1.23e4", "12.3e3", "12.3K"},
+      {"999999", "9.99e5", "999.9e3", "999.9K"},
+      {"1234567", "1.23e6", "1.2e6", "1.2M"},
+      {"1000000000", "1.00e9", "1.0e9", "1.0B"},
+      {"1000000000000", "1.00e12", "1.0e12", "1.0T"},
+      {"1000000000000000", "1.00e15", "1.0e15", "1.0aa"},
+      {"123456789012345678", "1.23e17", "123.4e15", "123.4aa"},
+      {"1234567890123456789012345678901234567890123456", "1.23e45", "1.2e45", "1.2ak"},
+      {"-5000", "-5.00e3", "-5.0e3", "-5.0K"},
+      {"-999", "-999", "-999", "-999"},
+  };
+  for (const auto& c : cases) {
+    const BigInt v = *ParseBigInt(c.value);
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(CurrentyConvert::FormatBigIntAs(Notation::Scientific, v), c.scientific);
+    EXPECT_EQ(CurrentyConvert::FormatBigIntAs(Notation::Engineering, v), c.engineering);
+    EXPECT_EQ(CurrentyConvert::FormatBigIntAs(Notation::Letters, v), c.letters);
+    EXPECT_EQ(CurrentyConvert::FormatBigIntAs(Notation::Standard, v), CurrentyConvert::FormatBigInt(v));
+  }
+}
+
+// The letters run aa … az, ba … zz, then aaa: every step is a thousand times the one before.
+TEST(FormatterTest, LetterSuffixesStepByAThousand) {
+  std::string expected[] = {"aa", "az", "ba", "zz", "aaa", "aab"};
+  const int step[] = {5, 30, 31, 5 + 26 * 26 - 1, 5 + 26 * 26, 5 + 26 * 26 + 1};
+  for (size_t i = 0; i < std::size(step); ++i) {
+    const BigInt v = *ParseBigInt("1" + std::string(static_cast<size_t>(3 * step[i]), '0'));
+    EXPECT_EQ(CurrentyConvert::FormatBigIntAs(Notation::Letters, v), "1.0" + expected[i]) << step[i];
+  }
+}
+
+// The chosen notation reaches both converters; Standard gives back the tables' own texts.
+TEST(FormatterTest, TheCurrentNotationAppliesToBothConverters) {
+  struct Reset {
+    ~Reset() { CurrentyConvert::SetNotation(Notation::Standard); }
+  } reset;
+  const std::uint32_t before = CurrentyConvert::NotationVersion();
+  CurrentyConvert::SetNotation(Notation::Scientific);
+  EXPECT_EQ(CurrentyConvert::NotationVersion(), before + 1);
+  CurrentyConvert::SetNotation(Notation::Scientific);
+  EXPECT_EQ(CurrentyConvert::NotationVersion(), before + 1) << "no change, no new version";
+  EXPECT_EQ(CurrentyConvert::FormatBigInt(1234567, true, false), "1.23e6gps");
+  // A float is read on the 7 digits it shows: 1e15f is a hair below 10^15 in binary.
+  EXPECT_EQ(CurrentyConvert::FormatFloat(1e15f), "1.00e15");
+  EXPECT_EQ(CurrentyConvert::FormatFloat(1999), "1.99e3");
+  EXPECT_EQ(CurrentyConvert::FormatFloat(999.5f), "999.5");
+  EXPECT_EQ(CurrentyConvert::FormatFloat(std::numeric_limits<float>::quiet_NaN()), "NaN");
+  CurrentyConvert::SetNotation(Notation::Letters);
+  EXPECT_EQ(CurrentyConvert::FormatFloat(2.5e18f), "2.5ab");
+  EXPECT_EQ(CurrentyConvert::FormatBigInt(*ParseBigInt("25000000000")), "25.0B");
+  CurrentyConvert::SetNotation(Notation::Standard);
+  EXPECT_EQ(CurrentyConvert::FormatFloat(2.5e18f), "2500.0Qi");
+  EXPECT_EQ(CurrentyConvert::FormatBigInt(1999), "1.9K");
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ struct QuietOs : OperatingSystem {
 
 class SceneRuntime {
  public:
-  explicit SceneRuntime(int index, const GameData& data = ShippedData()) {
+  // Without `load`, the caller fills the store and loads the scene itself.
+  explicit SceneRuntime(int index, const GameData& data = ShippedData(), bool load = true) {
     rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, nullptr, nullptr, &os},
                                    SceneBuilderFor(data));
-    rt->LoadScene(index);
+    if (load) rt->LoadScene(index);
   }
 
   UiNode& Node(const std::string& pathOrName) const {

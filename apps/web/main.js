@@ -172,6 +172,10 @@
       window.open(String(args[0]), '_blank', 'noopener');
       return null;
     }
+    if (what === 'os.vibrate') {
+      if (navigator.vibrate) navigator.vibrate(Math.max(0, Math.min(100, Number(args[0]) || 0)));
+      return null;
+    }
     if (what === 'os.saveScreen') {
       deliver(() => saves.show(String(args[0])));
       return null;
@@ -296,6 +300,17 @@
       onClick: (id) => game.click(id),
       onToggle: (id, on) => game.toggle(id, on),
       onDropdown: (id, index) => game.dropdown(id, index),
+    });
+    KW.input.createInput({
+      host,
+      document,
+      live: () => !closed && !pauseReasons.size && cover.hidden,
+      press: (id) => {
+        const took = game.click(id);
+        drawChanges();
+        return took;
+      },
+      key: (name) => game.key(name),
     });
     // A tap on the shade around a sheet closes it, as its own close control would.
     host.addEventListener('click', (e) => {

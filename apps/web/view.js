@@ -65,6 +65,19 @@
       e.classList.toggle('on', !!on);
     }
 
+    function setOptions(sel, options) {
+      const value = sel.value;
+      sel.replaceChildren(
+        ...options.map((o, i) => {
+          const opt = doc.createElement('option');
+          opt.value = String(i);
+          opt.textContent = o;
+          return opt;
+        }),
+      );
+      if (value) sel.value = value;
+    }
+
     function setShown(e, shown) {
       e.classList.toggle('off', !shown);
     }
@@ -128,6 +141,7 @@
         e.setAttribute('role', 'button');
         e.tabIndex = 0;
         e.dataset.bind = node.button.bind || '';
+        if (node.button.repeat) e.dataset.repeat = 'true';
         setInteractable(e, node.button.on);
       }
       if (node.toggle !== undefined) {
@@ -142,12 +156,7 @@
       if (node.dropdown) {
         const sel = doc.createElement('select');
         sel.className = 'dd';
-        node.dropdown.options.forEach((o, i) => {
-          const opt = doc.createElement('option');
-          opt.value = String(i);
-          opt.textContent = o;
-          sel.appendChild(opt);
-        });
+        setOptions(sel, node.dropdown.options);
         sel.value = String(node.dropdown.value);
         e.appendChild(sel);
         e.classList.add('has-dd');
@@ -238,6 +247,11 @@
         case 'dropdown': {
           const sel = e.querySelector(':scope > select.dd');
           if (sel) sel.value = String(c.v);
+          break;
+        }
+        case 'options': {
+          const sel = e.querySelector(':scope > select.dd');
+          if (sel && Array.isArray(c.o)) setOptions(sel, c.o);
           break;
         }
         case 'animBool':

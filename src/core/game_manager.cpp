@@ -4,6 +4,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
 #include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
@@ -66,6 +67,10 @@ void scrGameManager::DatabaseReady(std::vector<Generator>& list) {
   languageId = store.GetInt("language", 0);
   languageDatabase->ChangeLanguage(languageId);
   languageSelector->SetValue(languageId);
+  if (notationSelector) {
+    ShowNotationOptions();
+    notationSelector->SetValue(static_cast<int>(CurrentyConvert::CurrentNotation()));
+  }
 
   GetUpgradeStuff();
   GetManagerPrices();

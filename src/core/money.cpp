@@ -30,6 +30,24 @@ void scrGameManager::DisplayCurrentMoney() {
     for (scrGeneratorItem* row : gens) row->CheckXNext(currentMoney);
 }
 
+void scrGameManager::RefreshAmounts() {
+  DisplayCurrentMoney();
+  for (scrGeneratorItem* row : gens) {
+    row->DisplayStuff();
+    row->HandleClosedGenPanel();
+  }
+  GetManagerPrices();
+  ShowUpgradePrices();
+  DisplayCumulatedRecoin();
+  DisplayRebornCoin();
+  DisplayTeslaCoin();
+  if (statistics) statistics->Display();
+  for (auto& child : Rt().Tree().Root().Children())
+    child->Visit([](UiNode& n) {
+      if (auto* a = n.Get<scrAmountText>()) a->Show();
+    });
+}
+
 void scrGameManager::MakeMoneyDisplayerGlow() {
   if (auto* anim = currentMoneyDisplayer->Node().Get<UiAnimator>()) anim->SetTrigger("IncomeColour");
 }

@@ -10,6 +10,7 @@
 #include "core/bigint.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "presentation/CurrentyConvert.h"
 
 namespace kw {
 
@@ -41,8 +42,8 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 21>& FixedKeys() {
-  static const std::array<FixedKey, 21> keys{{
+const std::array<FixedKey, 22>& FixedKeys() {
+  static const std::array<FixedKey, 22> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
       {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
@@ -60,6 +61,7 @@ const std::array<FixedKey, 21>& FixedKeys() {
       {"music", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"notification", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"tutarial", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
+      {"notation", {SavedKind::Int, Check::Choice, std::int32_t{0}, kNotationCount}},
       // The statistics panel's counters.
       {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
       {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},

@@ -103,6 +103,9 @@ class scrGameManager : public Component {
   bool isGameReseting = false;
   bool isFirstGeneratorBought = false;
   std::vector<scrTcControl*> tcControlList;
+  // The settings' choice of how amounts read (kept under "notation").
+  UiDropdown* notationSelector = nullptr;
+  std::vector<int> notationTextIds;  // the options' names, in Notation order
 
   // Lifecycle (core/).
   void OnCreate() override;
@@ -123,6 +126,8 @@ class scrGameManager : public Component {
   void ResetGame();
   void CollectGenIncome(BigInt _val);
   void DisplayCurrentMoney();
+  // Every amount on screen again, in the formatter's current notation.
+  void RefreshAmounts();
   void MakeMoneyDisplayerGlow();
   void LevelUP();
   void DisplayLevel();
@@ -158,6 +163,8 @@ class scrGameManager : public Component {
   void HandleUpgrade(int _id);
   void GetUpgradeStuff();
   void ClearUpgradeStuff();
+  // The price labels of the upgrades not bought yet.
+  void ShowUpgradePrices();
 
   // Offline income and boost (progression/).
   void IdleStart();
@@ -200,6 +207,8 @@ class scrGameManager : public Component {
   void TabToggle(UiNode* _tab);
   void SaveSettings();
   void HandleSettings();
+  // The notation drop-down's options in the current language.
+  void ShowNotationOptions();
   void RateUs();
 
   // Leaderboard and achievements (services/).

@@ -3,9 +3,14 @@
 #include "generators/generator_util.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "platform/os.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {
+
+namespace {
+constexpr int kBuyBuzzMilliseconds = 12;
+}  // namespace
 
 bool scrGameManager::BuyGen(int _id, const BigInt& _val, int _count, int _currentCount) {
   if (currentMoney < _val) return false;
@@ -16,6 +21,9 @@ bool scrGameManager::BuyGen(int _id, const BigInt& _val, int _count, int _curren
   Store().SetInt("g" + std::to_string(_id), genutil::SaturatingAdd(_currentCount, _count));
   HandleGenBuyButton();
   if (clickSound) clickSound->Play();
+  // Felt as well as heard: a buy held down repeats ten times a second.
+  if (isSoundOn)
+    if (OperatingSystem* os = Rt().Env().os) os->Vibrate(kBuyBuzzMilliseconds);
   IncreaseArchievement(_id, _count);
   if (!isFirstGeneratorBought) {
     isFirstGeneratorBought = true;

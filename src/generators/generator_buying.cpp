@@ -171,10 +171,11 @@ std::int32_t scrGeneratorItem::RecountAffordable(const BigInt& money) {
 }
 
 const std::string& scrGeneratorItem::PriceText(const BigInt& price) {
-  if (!shownPriceSet_ || price != shownPrice_) {
+  if (!shownPriceSet_ || price != shownPrice_ || shownPriceNotation_ != CurrentyConvert::NotationVersion()) {
     shownPriceText_ = CurrentyConvert::FormatBigInt(price);
     shownPrice_ = price;
     shownPriceSet_ = true;
+    shownPriceNotation_ = CurrentyConvert::NotationVersion();
   }
   return shownPriceText_;
 }

@@ -155,6 +155,7 @@ class scrGeneratorItem : public Component {
   mutable FoundHandle<UiText> closedPriceText_;
   // The price label's text, formatted again only when the price changed.
   bool shownPriceSet_ = false;
+  std::uint32_t shownPriceNotation_ = 0;  // the formatter's notation version of the text
   BigInt shownPrice_;
   std::string shownPriceText_;
   const std::string& PriceText(const BigInt& price);

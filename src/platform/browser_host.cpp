@@ -167,5 +167,6 @@ void PageOs::MoveTaskToBack() { Call(bridge_, "os.toBack"); }
 void PageOs::Quit() { Call(bridge_, "os.quit"); }
 void PageOs::OpenUrl(const std::string& url) { Call(bridge_, "os.openUrl", json::array({url})); }
 void PageOs::ShowSaveScreen(const std::string& screen) { Call(bridge_, "os.saveScreen", json::array({screen})); }
+void PageOs::Vibrate(int milliseconds) { Call(bridge_, "os.vibrate", json::array({milliseconds})); }
 
 }  // namespace kw

@@ -144,6 +144,7 @@ class PageOs : public OperatingSystem {
   void Quit() override;
   void OpenUrl(const std::string& url) override;
   void ShowSaveScreen(const std::string& screen) override;
+  void Vibrate(int milliseconds) override;
 
  private:
   PageBridge& bridge_;

@@ -46,6 +46,7 @@ const char* KindName(ChangeKind k) {
     case ChangeKind::Interactable: return "interactable";
     case ChangeKind::Toggle: return "toggle";
     case ChangeKind::Dropdown: return "dropdown";
+    case ChangeKind::DropdownOptions: return "options";
     case ChangeKind::AnimBool: return "animBool";
     case ChangeKind::AnimTrigger: return "animTrigger";
     case ChangeKind::SoundPlay: return "soundPlay";
@@ -90,6 +91,7 @@ struct NodeWriter {
         j["image"] = std::move(img);
       } else if (auto* b = dynamic_cast<UiButton*>(at)) {
         j["button"] = {{"on", b->Interactable()}, {"bind", b->Binding()}};
+        if (b->Repeats()) j["button"]["repeat"] = true;
       } else if (auto* tg = dynamic_cast<UiToggle*>(at)) {
         j["toggle"] = tg->IsOn();
       } else if (auto* d = dynamic_cast<UiDropdown*>(at)) {
@@ -211,6 +213,9 @@ std::string SceneFeed::Batch() {
       case ChangeKind::Sprite:
       case ChangeKind::AnimTrigger:
         e["t"] = c.text;
+        break;
+      case ChangeKind::DropdownOptions:
+        if (auto* d = node->Get<UiDropdown>()) e["o"] = d->Options();
         break;
       case ChangeKind::AnimBool:
       case ChangeKind::SoundPlay:

@@ -14,6 +14,8 @@ class OperatingSystem {
   // The device's own screens for the save: "backups", "export" or "import". Hosts without
   // them (the headless driver, tests) have nothing to show.
   virtual void ShowSaveScreen(const std::string& /*screen*/) {}
+  // A short buzz, where the device has it.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 }  // namespace kw

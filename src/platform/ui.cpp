@@ -256,6 +256,12 @@ void UiDropdown::SetValue(int index) {
   Record(ChangeKind::Dropdown, {}, index);
 }
 
+void UiDropdown::SetOptions(std::vector<std::string> options) {
+  if (options == options_) return;
+  options_ = std::move(options);
+  Record(ChangeKind::DropdownOptions);
+}
+
 void UiDropdown::PlayerSet(int index) {
   if (index == value_) return;
   SetValue(index);

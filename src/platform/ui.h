@@ -31,6 +31,7 @@ enum class ChangeKind {
   Interactable,  // number: 1 or 0
   Toggle,        // number: 1 or 0
   Dropdown,      // number: index
+  DropdownOptions,  // the option texts changed (a language change); front ends read them from the tree
   AnimBool,      // text: parameter name, number: 1 or 0
   AnimTrigger,   // text: trigger name
   SoundPlay,
@@ -242,6 +243,9 @@ class UiButton : public UiHandle {
     onClick_ = std::move(fn);
   }
   const std::string& Binding() const { return binding_; }
+  // A button that repeats its click while held down (front ends time the repeats).
+  void SetRepeats(bool on) { repeats_ = on; }
+  bool Repeats() const { return repeats_; }
   // A press by the player: only an interactable button on a visible node reacts. A press on
   // a visible button that is off runs the refusal, which tells the player why.
   bool Press();
@@ -253,6 +257,7 @@ class UiButton : public UiHandle {
 
  private:
   bool interactable_ = true;
+  bool repeats_ = false;
   std::string binding_;
   std::function<void()> onClick_;
   std::function<void()> onRefused_;
@@ -281,7 +286,7 @@ class UiDropdown : public UiHandle {
   void SetValue(int index);
   int Value() const { return value_; }
   const std::vector<std::string>& Options() const { return options_; }
-  void SetOptions(std::vector<std::string> options) { options_ = std::move(options); }
+  void SetOptions(std::vector<std::string> options);
   void OnChanged(std::function<void(int)> fn) { onChanged_ = std::move(fn); }
   void PlayerSet(int index);
 

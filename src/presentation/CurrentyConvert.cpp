@@ -1,5 +1,6 @@
 #include "presentation/CurrentyConvert.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -114,7 +115,93 @@ constexpr std::array<BigUnit, 6> kBigUnits{{
     {3, "K"},
 }};
 
+// The letters of magnitude k (10^(3k)) from 10^15 on: aa, ab ... zz, then aaa ...
+std::string LetterSuffix(int k) {
+  static constexpr const char* kFirst[] = {"", "K", "M", "B", "T"};
+  if (k < 5) return kFirst[k];
+  int n = k - 5;
+  int len = 2;
+  for (int block = 26 * 26; n >= block; block *= 26) {
+    n -= block;
+    ++len;
+  }
+  std::string s(static_cast<size_t>(len), 'a');
+  for (int i = len - 1; i >= 0; --i) {
+    s[static_cast<size_t>(i)] = static_cast<char>('a' + n % 26);
+    n /= 26;
+  }
+  return s;
+}
+
+// `digits` (no sign, no leading zero) as a mantissa with `intDigits` digits before the point
+// and `decimals` after it, cut.
+std::string Mantissa(const std::string& digits, size_t intDigits, size_t decimals) {
+  std::string out = digits.substr(0, intDigits);
+  if (decimals == 0) return out;
+  std::string frac = digits.substr(intDigits, decimals);
+  frac.resize(decimals, '0');
+  return out + "." + frac;
+}
+
+// A whole number of at least four digits (`digits`: no sign, no leading zero) in notation n.
+std::string NotationText(Notation n, bool negative, const std::string& digits) {
+  const int exp = static_cast<int>(digits.size()) - 1;  // the power of ten of the first digit
+  std::string out = negative ? "-" : "";
+  switch (n) {
+    case Notation::Scientific:
+      return out + Mantissa(digits, 1, 2) + "e" + std::to_string(exp);
+    case Notation::Engineering: {
+      const int e3 = exp - exp % 3;
+      return out + Mantissa(digits, static_cast<size_t>(exp - e3 + 1), 1) + "e" + std::to_string(e3);
+    }
+    case Notation::Letters:
+    case Notation::Standard:
+      break;
+  }
+  const int k = exp / 3;
+  return out + Mantissa(digits, static_cast<size_t>(exp - 3 * k + 1), 1) + LetterSuffix(k);
+}
+
+std::string StandardBigInt(const BigInt& value) {
+  std::string s = ToDecimal(value);
+  if (value > 0) {
+    // A positive value's digit count decides its row: 10^z has z + 1 digits.
+    const int digits = static_cast<int>(s.size());
+    for (const auto& u : kBigUnits)
+      if (digits > u.zeros) {
+        // Cut to one decimal of value / 10^zeros: drop zeros − 1 digits, point before the last.
+        s.resize(s.size() - (u.zeros - 1));
+        s.insert(s.size() - 1, ".");
+        s += u.suffix;
+        break;
+      }
+  }
+  return s;
+}
+
 }  // namespace
+
+void CurrentyConvert::SetNotation(Notation n) {
+  if (n == notation_) return;
+  notation_ = n;
+  ++notationVersion_;
+}
+
+std::string CurrentyConvert::FormatBigIntAs(Notation n, const BigInt& value) {
+  if (n == Notation::Standard) return StandardBigInt(value);
+  std::string s = ToDecimal(value);
+  const bool negative = s[0] == '-';
+  // Below a thousand every notation reads the plain number.
+  if (s.size() - (negative ? 1 : 0) < 4) return s;
+  return NotationText(n, negative, negative ? s.substr(1) : s);
+}
+
+void scrAmountText::Show() {
+  if (auto* t = Node().Get<UiText>())
+    t->SetText((asFloat ? CurrentyConvert::FormatFloat(static_cast<float>(amount))
+                        : CurrentyConvert::FormatBigInt(BigFromFloat(amount))) +
+               suffix);
+}
 
 CurrentyConvert::~CurrentyConvert() {
   if (instance == this) instance = nullptr;
@@ -146,6 +233,17 @@ std::string CurrentyConvert::GeneralFloat(float value) {
 
 std::string CurrentyConvert::FormatFloat(float value, bool perSec, bool perClick) {
   std::string s;
+  // The other notations read a float's whole part as the large-integer converter reads it;
+  // below a thousand and past the float's range every notation keeps the general form.
+  if (notation_ != Notation::Standard && std::isfinite(value) && std::fabs(value) >= 1000) {
+    // On the 7 digits a float shows (1e15f is a hair below 10^15 in binary), then cut.
+    const Digits7 d = ToDigits7(value);
+    std::string whole = d.digits.substr(0, std::min<size_t>(d.digits.size(), static_cast<size_t>(d.exp) + 1));
+    whole.resize(static_cast<size_t>(d.exp) + 1, '0');
+    s = NotationText(notation_, d.negative, whole);
+    AppendSuffixes(s, perSec, perClick);
+    return s;
+  }
   const FloatUnit* row = nullptr;
   for (const auto& u : kFloatUnits)
     if (value >= u.at) {
@@ -161,19 +259,7 @@ std::string CurrentyConvert::FormatFloat(float value, bool perSec, bool perClick
 }
 
 std::string CurrentyConvert::FormatBigInt(const BigInt& value, bool perSec, bool perClick) {
-  std::string s = ToDecimal(value);
-  if (value > 0) {
-    // A positive value's digit count decides its row: 10^z has z + 1 digits.
-    const int digits = static_cast<int>(s.size());
-    for (const auto& u : kBigUnits)
-      if (digits > u.zeros) {
-        // Cut to one decimal of value / 10^zeros: drop zeros − 1 digits, point before the last.
-        s.resize(s.size() - (u.zeros - 1));
-        s.insert(s.size() - 1, ".");
-        s += u.suffix;
-        break;
-      }
-  }
+  std::string s = FormatBigIntAs(notation_, value);
   AppendSuffixes(s, perSec, perClick);
   return s;
 }

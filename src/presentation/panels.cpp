@@ -2,6 +2,7 @@
 // and the small components that follow a node's visibility.
 #include "core/build_config.h"
 #include "core/scrGameManager.h"
+#include "presentation/CurrentyConvert.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 
@@ -61,9 +62,22 @@ void scrGameManager::SaveSettings() {
     languageId = languageSelector->Value();
     languageDatabase->ChangeLanguage(languageId);
     store.SetInt("language", languageId);
+    ShowNotationOptions();
+  }
+  if (notationSelector && notationSelector->Value() != static_cast<int>(CurrentyConvert::CurrentNotation())) {
+    CurrentyConvert::SetNotation(static_cast<Notation>(notationSelector->Value()));
+    store.SetInt("notation", notationSelector->Value());
+    RefreshAmounts();
   }
   if (isSoundOn) clickSound->Play();
   HandleSettings();
+}
+
+void scrGameManager::ShowNotationOptions() {
+  if (!notationSelector || !languageDatabase) return;
+  std::vector<std::string> names;
+  for (const int id : notationTextIds) names.push_back(languageDatabase->GetTranslation(id, languageId));
+  notationSelector->SetOptions(std::move(names));
 }
 
 void scrGameManager::HandleSettings() {

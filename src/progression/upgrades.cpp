@@ -89,6 +89,12 @@ void scrGameManager::GetUpgradeStuff() {
   }
 }
 
+void scrGameManager::ShowUpgradePrices() {
+  if (!playerUpgrades) return;
+  for (std::size_t i = 0; i < playerUpgrades->size(); ++i)
+    if (!(*playerUpgrades)[i].isOn) ShowUpgradePrice(*this, i);
+}
+
 void scrGameManager::ClearUpgradeStuff() {
   playerUpgrades = &dataBase->CleanUpgradeList();
   for (std::size_t i = 0; i < playerUpgrades->size(); ++i) ShowUpgradePrice(*this, i);

@@ -17,6 +17,7 @@
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
 #include "presentation/feedback.h"
+#include "presentation/hotkeys.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
@@ -48,6 +49,8 @@ class GameSceneBuilder {
     Feedback(root);
     Sounds(root);
     UiNode& screen = s_.Node(root, "screen");
+    // With the screen, not the controller: it goes with the nodes it presses.
+    screen.Add<scrHotkeys>();
     TopBar(screen);
     GeneratorList(screen);
     BottomBar(screen);
@@ -170,6 +173,10 @@ class GameSceneBuilder {
       UiNode& node = s_.Node(list, "gen" + std::to_string(g.id));
       auto& row = node.Add<scrGeneratorItem>();
       s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
+      // Held down, a buy repeats.
+      row.buyButton->SetRepeats(true);
+      if (UiNode* unlock = node.Tree().Find("gen" + std::to_string(g.id) + "/closedGenPanel/unlockButton"))
+        unlock->Get<UiButton>()->SetRepeats(true);
       gm_->gens.push_back(&row);
       // The feedback parts: the payout float, the time to afford on both buy buttons, and
       // the animators of the star's burst and of the next goal's scroll.
@@ -384,6 +391,19 @@ class GameSceneBuilder {
     return t;
   }
 
+  // Its options are translated at every language change, so they start as the English names.
+  void NotationRow(UiNode& page) {
+    UiNode& row = s_.Node(page, "notation");
+    s_.Label(row, "label", "notation");
+    std::vector<std::string> names;
+    for (const char* key : {"notationStandard", "notationScientific", "notationEngineering", "notationLetters"}) {
+      gm_->notationTextIds.push_back(d_.TextId(key));
+      names.push_back(d_.languages.empty() ? key : d_.languages[0].text[static_cast<size_t>(d_.TextId(key))]);
+    }
+    gm_->notationSelector = &s_.Node(row, "notationSelector").Add<UiDropdown>(std::move(names));
+    gm_->notationSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
+  }
+
   void SettingsPage(UiNode& page) {
     gm_->soundToggle = &SettingToggle(page, "sound", "sound", "soundToggle");
     gm_->musicToggle = &SettingToggle(page, "music", "music", "musicToggle");
@@ -394,6 +414,14 @@ class GameSceneBuilder {
     gm_->languageSelector =
         &s_.Node(language, "languageSelector").Add<UiDropdown>(std::vector<std::string>{"English", "Türkçe", "Deutsch"});
     gm_->languageSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
+    NotationRow(page);
+    // What the keyboard does (scrHotkeys).
+    UiNode& keys = s_.Node(page, "hotkeys");
+    s_.Label(keys, "label", "hotkeys");
+    UiNode& keyList = s_.Node(keys, "list");
+    for (const char* key : {"hotkeyRun", "hotkeyBuy", "hotkeyQuantity", "hotkeyMenu", "hotkeyMarket", "hotkeyBoost",
+                            "hotkeyBack"})
+      s_.Label(keyList, key, key);
     // The save's own tools: the device draws their screens.
     UiNode& save = s_.Node(page, "save");
     struct Tool {
@@ -464,10 +492,12 @@ class GameSceneBuilder {
       UiNode& card = s_.Node(list, "item" + std::to_string(i));
       s_.Image(card, "picture", money ? d_.dollarSprite : "icon/recoin");
       s_.Label(card, "kind", money ? "money" : "recoin");
-      std::string amount = money ? CurrentyConvert::FormatBigInt(BigInt(item.rewardValue))
-                                 : CurrentyConvert::FormatFloat(static_cast<float>(item.rewardValue));
-      amount += money ? "$" : " RC";
-      s_.Text(card, "amount", amount);
+      UiText& amount = s_.Text(card, "amount");
+      auto& shown = amount.Node().Add<scrAmountText>();
+      shown.amount = item.rewardValue;
+      shown.suffix = money ? "$" : " RC";
+      shown.asFloat = !money;
+      shown.Show();
       UiButton& b = s_.Button(card, "shopButton" + std::to_string(i), Arg("ItemShopButton", index),
                               [gm = gm_, index] { gm->ItemShopButton(index); });
       CoinPrice(b, item.price);

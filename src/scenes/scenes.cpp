@@ -2,11 +2,17 @@
 
 #include <string>
 
+#include "presentation/CurrentyConvert.h"
 #include "scenes/scenes_internal.h"
 
 namespace kw {
 
 void BuildSceneFrom(Runtime& rt, int index, const GameData& data) {
+  // Both scenes show amounts from their first frame on, in the player's notation.
+  if (PrefStore* store = rt.Env().store) {
+    const std::int32_t n = store->GetInt("notation", 0);
+    CurrentyConvert::SetNotation(n >= 0 && n < kNotationCount ? static_cast<Notation>(n) : Notation::Standard);
+  }
   if (index == kTutorialScene)
     scene::BuildTutorialScene(rt, data);
   else if (index == kGameScene)
