@@ -88,7 +88,24 @@
       if (e.scrollIntoView) e.scrollIntoView({ block: 'center', inline: 'nearest', behavior: still ? 'auto' : 'smooth' });
     }
 
+    // A float is a copy of the label that rises and goes by itself: a new one for each pay,
+    // so a quick run of them needs no restart (and no layout) of the one before. A few at a
+    // time per label.
+    const MAX_FLOATS = 3;
+    function float(e) {
+      const copy = e.cloneNode(true);
+      copy.removeAttribute('id');
+      copy.classList.add('float-copy', 'fx-float');
+      copy.classList.remove('off');
+      const copies = e.parentElement.querySelectorAll(`:scope > .float-copy[data-name="${e.dataset.name}"]`);
+      for (let i = 0; i <= copies.length - MAX_FLOATS; i++) copies[i].remove();
+      copy.addEventListener('animationend', () => copy.remove());
+      setTimeout(() => copy.remove(), 3000);
+      e.parentElement.appendChild(copy);
+    }
+
     function trigger(e, name) {
+      if (name === 'float' && e.parentElement) return float(e);
       if (name === 'focus') focusNode(e);
       // A trigger that cuts another short starts from where that one had got to.
       const running = [...e.classList].filter((c) => c.startsWith('fx-'));

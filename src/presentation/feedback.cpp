@@ -169,8 +169,10 @@ void scrFeedback::OnFrame() {
   scrGameManager* gm = Gm();
   if (!gm) return;
   const float dt = static_cast<float>(DeltaTime());
-  if (gm->languageId != shownLanguage_) {
+  // A language or a notation chosen: every text again at once.
+  if (gm->languageId != shownLanguage_ || CurrentyConvert::NotationVersion() != shownNotation_) {
     shownLanguage_ = gm->languageId;
+    shownNotation_ = CurrentyConvert::NotationVersion();
     RefreshLanguage();
     sinceRefresh_ = kRefreshSeconds;
   }
@@ -372,14 +374,15 @@ void scrFeedback::CountMoney(float dt) {
   if (money != to_) {
     if (money > to_) {
       // From wherever the count had got to.
-      if (countT_ >= 0)
+      if (countT_ >= 0) {
         from_ = from_ + (to_ - from_) * Eased(countT_, kCountSeconds) / 1024;
-      else
+      } else {
+        // A new count glows once; gains during it only move its end.
         from_ = to_;
+        if (auto* a = moneyCounter->Node().Get<UiAnimator>()) a->SetTrigger("IncomeColour");
+      }
       countT_ = 0;
       moneyCounter->Node().Show();
-      if (auto* a = gm->currentMoneyDisplayer ? gm->currentMoneyDisplayer->Node().Get<UiAnimator>() : nullptr)
-        a->SetTrigger("IncomeColour");
     } else {
       countT_ = -1;
       moneyCounter->Node().Hide();

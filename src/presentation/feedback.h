@@ -120,6 +120,7 @@ class scrFeedback : public Component {
   std::vector<Pending> pending_;
   float sinceRefresh_ = 1e9f;
   int shownLanguage_ = -1;
+  std::uint32_t shownNotation_ = 0;
   BigInt incomeMicros_;
   // The money count-up: from `from_` to `to_` over kCountSeconds.
   BigInt from_, to_;

@@ -49,6 +49,11 @@ async function assertClear(page, paths) {
   }
 }
 
+// A float of the row's pay is on its way up.
+async function floated(page, row) {
+  await page.locator(`${k.sel(row)} > [data-name="payout"].float-copy`).first().waitFor({ state: 'attached', timeout: 8000 });
+}
+
 async function shot(page, ctx, name) {
   const dir = path.join(ctx.artifacts, 'shots');
   fs.mkdirSync(dir, { recursive: true });
@@ -96,7 +101,7 @@ test('a paid cycle floats its amount from the row; the money counts up to it and
       attributes: true,
     });
   });
-  await k.waitClass(page, 'gen0/payout', 'fx-float', 8000);
+  await floated(page, 'gen0');
   assert.equal(await k.text(page, 'gen0/payout'), `+${perCycle}$`);
   await k.waitText(page, MONEY, (t) => Number(t) === before + perCycle);
   await page.waitForFunction(() => document.querySelector('[data-name="moneyCounter"]').classList.contains('off'));
@@ -311,7 +316,7 @@ test('screenshots of the feedback in three languages at phone and desktop size',
       await k.tap(page, 'idleCollectButton');
       await s.frames(page, 10);
       await shot(page, ctx, name('main'));
-      await k.waitClass(page, 'gen0/payout', 'fx-float', 8000);
+      await floated(page, 'gen0');
       await s.frames(page, 8);
       await shot(page, ctx, name('payout'));
       await assertClear(page, ['incomePerSecondDisplayer', 'nextGoal', 'boostBadge']);
