@@ -40,7 +40,7 @@ std::string Wrap(const std::string& payload) {
 
 bool AllReadable(const Values& v) {
   for (const auto& [key, value] : v)
-    if (!SavedKeyKind(key) || UnreadableValue(key, value)) return false;
+    if (!SavedKeyKind(key) || OutOfBounds(key, value)) return false;
   return true;
 }
 

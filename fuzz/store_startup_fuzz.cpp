@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       // Keys the game never reads stay as they were and are no business of the checks.
       MemoryPrefStore own;
       for (const auto& [key, value] : store.All())
-        if (SavedKeyKind(key) && !UnreadableValue(key, value)) WriteValues(own, {{key, value}});
+        if (SavedKeyKind(key) && !OutOfBounds(key, value)) WriteValues(own, {{key, value}});
       const auto breaks = soak::InvariantBreaks(*gm, own);
       if (!breaks.empty()) fuzz::Fail("after five seconds of play:" + Joined(breaks));
     }

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct RunResult {
@@ -141,3 +143,83 @@ TEST_F(KilowattRun, BackKeySendsTheGameToTheBackgroundAndSaves) {
 }
 
 }  // namespace
+
+// Clock tricks, each a sequence of runs with the device clock where the player set it. The
+// first run plays into the game and buys a unit, so that time away earns something.
+class ClockTricks : public KilowattRun {
+ protected:
+  void SetUp() override {
+    KilowattRun::SetUp();
+    ASSERT_EQ(Run(std::string(kIntoGame) + "tap gen0/buyButton\nquit\n").status, 0);
+    // Only a row with a manager earns while the game is closed.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Store().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs (key, kind, ival) VALUES ('m0', 0, 1)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    quitAt_ = StoredLastQuit();
+  }
+  // One run from `clock`: plays `seconds`, prints whether the offline panel showed, quits.
+  std::string Session(const std::string& clock, int seconds) {
+    RunResult r = Run("advance 0.1\nshown idlePanel\nadvance " + std::to_string(seconds) + "\nquit\n",
+                      "--clock '" + clock + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+  std::string StoredLastQuit() { return Run("store lastQuit\n").out; }
+  std::string quitAt_;
+};
+
+TEST_F(ClockTricks, PlayWithTheClockSetBackAddsNoTimeAwayOnceItIsRight) {
+  ASSERT_EQ(quitAt_, "2026-03-01 09:00:02\n");
+  // Two days back: nothing is paid, and the last quit does not move back.
+  EXPECT_EQ(Session("2026-02-27 09:00:10", 60), "hidden\n");
+  EXPECT_EQ(StoredLastQuit(), "2026-03-01 09:01:02\n");
+  // Set right, a minute after the session really ended: the minute played was no time away.
+  EXPECT_EQ(Session("2026-03-01 09:01:02", 1), "hidden\n");
+}
+
+TEST_F(ClockTricks, AClockSetForwardThenBackPaysTheForwardTimeOnlyOnce) {
+  EXPECT_EQ(Run("advance 0.1\nshown idlePanel\ntap idleCollectButton\nquit\n", "--clock '2026-03-03 09:00:02'").out,
+            "shown\n");
+  EXPECT_EQ(Session("2026-03-01 10:00:00", 5), "hidden\n");
+  EXPECT_EQ(StoredLastQuit(), "2026-03-03 09:00:07\n");
+  // Real time catching up with the forward clock pays nothing more.
+  EXPECT_EQ(Session("2026-03-03 09:00:00", 1), "hidden\n");
+}
+
+TEST_F(ClockTricks, ARealAbsenceIsPaid) {
+  EXPECT_EQ(Session("2026-03-01 11:00:00", 1), "shown\n");
+  EXPECT_EQ(StoredLastQuit(), "2026-03-01 11:00:01\n");
+}
+
+// The process is killed (SIGKILL) while it waits for its next step: a purchase made just
+// before is on disk, and the rest of play is at most five seconds behind.
+class KilledRun : public KilowattRun {
+ protected:
+  std::string KillAfter(const std::string& steps) {
+    const std::string fifo = (dir_ / "steps").string();
+    const std::string cmd = "rm -f " + fifo + "; mkfifo " + fifo + " && (" + KW_KILOWATT_BIN + " run " + fifo +
+                            " --store " + Store() + " --clock '2026-03-01 09:00:00' >/dev/null 2>&1 & pid=$!; exec 3>" +
+                            fifo + "; printf '" + steps + "' >&3; sleep 1; kill -9 $pid; wait $pid; exit $?)";
+    const int raw = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + 9) << "the run was not killed";
+    RunResult after = Run("store g0\nstore lastQuit\n");
+    EXPECT_EQ(after.status, 0) << after.err;
+    return after.out;
+  }
+};
+
+TEST_F(KilledRun, APurchaseJustBeforeTheKillIsKept) {
+  EXPECT_EQ(KillAfter("tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 14\\n"
+                      "tap gen0/buyButton\\n"),
+            "2\n2026-03-01 09:00:16\n");
+}
+
+TEST_F(KilledRun, PlayIsAtMostFiveSecondsBehind) {
+  const std::string out = KillAfter("tap lang0\\ntap skipButton\\nadvance 2.5\\ntap gen0/buyButton\\nadvance 13.4\\n");
+  // 15.9 s played: the last save came at most 5 s before.
+  const std::string lastQuit = out.substr(out.find('\n') + 1);
+  EXPECT_GE(lastQuit, "2026-03-01 09:00:10\n");
+  EXPECT_LE(lastQuit, "2026-03-01 09:00:15\n");
+}

@@ -115,17 +115,17 @@ TEST(CoreSaveSmallScene, TeslaCoinsAreLoadedAndShown) {
   EXPECT_FALSE(w.gates[1]->Node().Get<UiButton>()->Interactable());
 }
 
-TEST_F(CoreSave, AutosaveEveryThirtySecondsOfPlay) {
+TEST_F(CoreSave, AutosaveEveryFiveSecondsOfPlay) {
   w.Start();
   w.gm->currentMoney = 777;
-  w.Play(29.5);
+  w.Play(4.5);
   EXPECT_EQ(Flushed().count("money"), 0u);
   w.Play(0.5);
   EXPECT_EQ(FlushedAs<std::string>("money"), "777");
-  EXPECT_EQ(FlushedAs<std::string>("lastQuit"), "2026-01-01 12:00:30");
+  EXPECT_EQ(FlushedAs<std::string>("lastQuit"), "2026-01-01 12:00:05");
 
   w.gm->currentMoney = 888;
-  w.Play(29.5);
+  w.Play(4.5);
   EXPECT_EQ(FlushedAs<std::string>("money"), "777");
   w.Play(0.5);
   EXPECT_EQ(FlushedAs<std::string>("money"), "888");
@@ -133,12 +133,12 @@ TEST_F(CoreSave, AutosaveEveryThirtySecondsOfPlay) {
 
 TEST_F(CoreSave, APauseSaveRestartsTheAutosaveCount) {
   w.Start();
-  w.Play(20);
+  w.Play(3);
   w.Background(5);
   w.gm->currentMoney = 999;
-  w.Play(20);
+  w.Play(3);
   EXPECT_NE(FlushedAs<std::string>("money"), "999");
-  w.Play(10);
+  w.Play(2);
   EXPECT_EQ(FlushedAs<std::string>("money"), "999");
 }
 
@@ -239,9 +239,9 @@ TEST_F(CoreSave, ACrashLosesOnlyWhatCameAfterTheLastSave) {
     w.store = &disk;
     w.Start();
     w.gm->currentMoney = 600;
-    w.Play(30);  // autosave
+    w.Play(5);  // autosave
     w.gm->currentMoney = 650;
-    w.Play(10);
+    w.Play(4);
     w.Close();  // no pause, no quit: the process dies here
   }
   {

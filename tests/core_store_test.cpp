@@ -98,11 +98,13 @@ TEST(CoreStore, KeysAndValuesAreDataNotQueryText) {
     }
     ASSERT_TRUE(s.Flush()) << s.error();
   }
-  SqlitePrefStore reopened(db.path);
-  ASSERT_TRUE(reopened.ok()) << reopened.error();
-  EXPECT_EQ(reopened.All(), odd);
-  reopened.DeleteKey("it's");
-  ASSERT_TRUE(reopened.Flush());
+  {
+    SqlitePrefStore reopened(db.path);
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    EXPECT_EQ(reopened.All(), odd);
+    reopened.DeleteKey("it's");
+    ASSERT_TRUE(reopened.Flush());
+  }
   SqlitePrefStore again(db.path);
   EXPECT_EQ(again.All().size(), odd.size() - 1);
   EXPECT_FALSE(again.HasKey("it's"));

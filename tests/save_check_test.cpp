@@ -75,6 +75,22 @@ const std::vector<BadCase>& BadCases() {
       {"g0", std::int32_t{-5}, std::int32_t{0}, "Stored \"g0\" is negative; using 0"},
       {"g8", 2.0f, std::int32_t{0}, "Stored \"g8\" has the wrong kind of value; using 0"},
       {"mt3", std::int32_t{-1}, std::int32_t{0}, "Stored \"mt3\" is negative; using 0"},
+      // Forged or damaged beyond any game: clamped to the bound, never parsed at full length.
+      {"money", std::string(1'000'000, '7'), std::string(1000, '9'),
+       "Stored \"money\" has more than 1000 digits; using the largest number of 1000 digits"},
+      {"idleStoredMoney", std::string(1001, '1'), std::string(1000, '9'),
+       "Stored \"idleStoredMoney\" has more than 1000 digits; using the largest number of 1000 digits"},
+      {"statMoneyEarned", std::string(5000, '3'), std::string(1000, '9'),
+       "Stored \"statMoneyEarned\" has more than 1000 digits; using the largest number of 1000 digits"},
+      {"money", std::string("-") + std::string(100'000, '5'), std::string("0"), "Stored \"money\" is negative; using 0"},
+      {"level", std::string(100, '9'), std::string("1000000000000"),
+       "Stored \"level\" is above 1000000000000; using 1000000000000"},
+      {"level", std::string("1000000000001"), std::string("1000000000000"),
+       "Stored \"level\" is above 1000000000000; using 1000000000000"},
+      {"g4", std::int32_t{2147483647}, std::int32_t{100000000}, "Stored \"g4\" is above 100000000; using 100000000"},
+      {"teslaCoin", std::int32_t{2147483647}, std::int32_t{1000000000},
+       "Stored \"teslaCoin\" is above 1000000000; using 1000000000"},
+      {"cumulatedRecoin", 3e38f, 2147483520.0f, "Stored \"cumulatedRecoin\" is above 2147483520; using 2.14748e+09"},
   };
   return cases;
 }
@@ -105,7 +121,7 @@ TEST(SaveCheck, WhatTheGameWritesAndKeysItDoesNotReadAreLeftAlone) {
   s.SetString("idleStoredMoney", "0");
   s.SetString("lastQuit", "2024-02-29 23:59:59");
   s.SetInt("recoin", 0);
-  s.SetInt("teslaCoin", 2147483647);
+  s.SetInt("teslaCoin", 1000000000);
   s.SetFloat("cumulatedRecoin", 0.5f);
   s.SetFloat("boostDuration", 28800.0f);
   s.SetInt("isFirstGeneratorBought", 1);
@@ -116,7 +132,7 @@ TEST(SaveCheck, WhatTheGameWritesAndKeysItDoesNotReadAreLeftAlone) {
   s.SetInt("tutarial", 1);
   s.SetInt("playerAvatar", kAvatars - 1);
   s.SetInt("language", 2);
-  s.SetInt("g0", 2147483647);
+  s.SetInt("g0", 100000000);
   s.SetInt("mt8", 0);
   s.SetInt("m8", 1);
   s.SetInt("u0", 0);

@@ -95,20 +95,22 @@ TEST(SaveStore, AnUnreadableFileIsKeptAsideAndTheGameStartsAfresh) {
     b.make(path);
     const std::string original = ReadAll(path);
 
-    SqlitePrefStore s(path);
-    ASSERT_TRUE(s.ok()) << s.error();
-    EXPECT_TRUE(s.All().empty());
-    const auto backups = Backups(d, "save.db");
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(s.KeptAside(), backups[0].string());
-    EXPECT_TRUE(std::regex_match(backups[0].filename().string(), std::regex(R"(save\.db\.broken-\d{8}-\d{6})")))
-        << backups[0];
-    EXPECT_TRUE(ReadAll(backups[0].string()) == original) << "the kept file differs from the broken one";
-    EXPECT_NE(s.Notice().find(path), std::string::npos) << s.Notice();
-    EXPECT_NE(s.Notice().find(s.KeptAside()), std::string::npos) << s.Notice();
+    {
+      SqlitePrefStore s(path);
+      ASSERT_TRUE(s.ok()) << s.error();
+      EXPECT_TRUE(s.All().empty());
+      const auto backups = Backups(d, "save.db");
+      ASSERT_EQ(backups.size(), 1u);
+      EXPECT_EQ(s.KeptAside(), backups[0].string());
+      EXPECT_TRUE(std::regex_match(backups[0].filename().string(), std::regex(R"(save\.db\.broken-\d{8}-\d{6})")))
+          << backups[0];
+      EXPECT_TRUE(ReadAll(backups[0].string()) == original) << "the kept file differs from the broken one";
+      EXPECT_NE(s.Notice().find(path), std::string::npos) << s.Notice();
+      EXPECT_NE(s.Notice().find(s.KeptAside()), std::string::npos) << s.Notice();
 
-    s.SetString("money", "50");
-    ASSERT_TRUE(s.Flush()) << s.error();
+      s.SetString("money", "50");
+      ASSERT_TRUE(s.Flush()) << s.error();
+    }
     SqlitePrefStore reopened(path);
     EXPECT_TRUE(reopened.KeptAside().empty());
     EXPECT_TRUE(reopened.Notice().empty());

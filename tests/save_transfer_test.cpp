@@ -24,11 +24,11 @@ const Values& FullSave() {
       {"idleStoredMoney", std::string("0")},
       {"lastQuit", std::string("2026-03-14 15:09:26")},
       {"recoin", std::int32_t{1234}},
-      {"teslaCoin", std::int32_t{-7}},  // out of range but readable: the start-up check's business
+      {"teslaCoin", std::int32_t{7}},
       {"cumulatedRecoin", 12.375f},
       {"boostDuration", -0.016f},
       {"isFirstGeneratorBought", std::int32_t{1}},
-      {"g0", std::int32_t{2147483647}},
+      {"g0", std::int32_t{1234567}},
       {"g8", std::int32_t{3}},
       {"mt0", std::int32_t{12}},
       {"m0", std::int32_t{1}},
@@ -195,6 +195,12 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
   badDate["lastQuit"] = std::string("tomorrow");
   Values unknownBinary;
   unknownBinary[std::string("g\x01", 2)] = std::int32_t{1};
+  // Checksummed, well formed, and absurd: each such text is refused, naming its key.
+  auto with = [](const std::string& key, PrefValue v) {
+    Values forged = FullSave();
+    forged[key] = std::move(v);
+    return EncodeSave(forged);
+  };
 
   struct Case {
     std::string text;
@@ -223,12 +229,21 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
       {EncodeSave(wrongKind), "Key \"money\" has the wrong kind of value"},
       {EncodeSave(badNumber), "Key \"level\" is not a number"},
       {EncodeSave(badDate), "Key \"lastQuit\" is not a date and time"},
+      {with("money", std::string(1'000'000, '9')), "Key \"money\" has more than 1000 digits"},
+      {with("idleStoredMoney", std::string(1001, '1')), "Key \"idleStoredMoney\" has more than 1000 digits"},
+      {with("money", std::string("-12")), "Key \"money\" is negative"},
+      {with("level", std::string(100, '4')), "Key \"level\" is above 1000000000000"},
+      {with("g3", std::int32_t{2147483647}), "Key \"g3\" is above 100000000"},
+      {with("teslaCoin", std::int32_t{-7}), "Key \"teslaCoin\" is negative"},
+      {with("cumulatedRecoin", 3e38f), "Key \"cumulatedRecoin\" is above 2147483520"},
+      {with("boostDuration", std::numeric_limits<float>::infinity()), "Key \"boostDuration\" is not finite"},
+      {with("language", std::int32_t{7}), "Key \"language\" is out of range"},
   };
   for (const Case& c : cases) {
     Target t;
     ImportResult r = ImportSave(c.text, t.store);
-    EXPECT_FALSE(r) << c.text;
-    EXPECT_EQ(r.message, c.message) << c.text;
+    EXPECT_FALSE(r) << c.text.substr(0, 200);
+    EXPECT_EQ(r.message, c.message) << c.text.substr(0, 200);
     t.ExpectUntouched();
   }
 }
@@ -272,6 +287,45 @@ TEST(SaveTransfer, AnImportIsOnDiskWhenItReturns) {
   }
   SqlitePrefStore reopened(path);
   EXPECT_EQ(reopened.All(), FullSave());
+}
+
+}  // namespace
+}  // namespace kw
+
+namespace kw {
+namespace {
+
+// A text exported before the game-services records and the bounds came into the save: the
+// format is the same, and such texts import as they always did.
+TEST(SaveTransfer, AnExportFromAnEarlierVersionStillImports) {
+  const std::string earlier =
+      "KW1-0R0GTRKFDXSQ8H3NE9GQ8TBFDR000J210016EC0A082PRSBPCNP02CR20NPPYVK5F4232CHK6G10MWVMC5T46YB3DHJQ60HM6800GX3NEHGQ4"
+      "TB1DG10-09F78281-END";
+  MemoryPrefStore into;
+  ImportResult r = ImportSave(earlier, into);
+  ASSERT_TRUE(r) << r.message;
+  EXPECT_EQ(into.All(), (Values{{"boostDuration", 12.5f},
+                                {"g0", std::int32_t{5}},
+                                {"level", std::string("3")},
+                                {"money", std::string("1234")},
+                                {"statCycles", std::string("42")},
+                                {"tutarial", std::int32_t{1}}}));
+}
+
+// The records of the page's game services travel with the save, and are judged like it.
+TEST(SaveTransfer, TheGameServicesRecordsTravelWithTheSave) {
+  MemoryPrefStore from;
+  WriteValues(from, FullSave());
+  from.SetString("services", R"({"board":[{"score":"7","date":"2026-03-01 09:00"}],"ach":{}})");
+  MemoryPrefStore into;
+  ASSERT_TRUE(ImportSave(ExportSave(from), into));
+  EXPECT_EQ(into.GetString("services", ""), from.GetString("services", ""));
+
+  Values forged = FullSave();
+  forged["services"] = std::string("[1,2");
+  EXPECT_EQ(ImportSave(EncodeSave(forged), into).message, "Key \"services\" is not a record");
+  forged["services"] = "{\"board\":\"" + std::string(70000, 'x') + "\"}";
+  EXPECT_EQ(ImportSave(EncodeSave(forged), into).message, "Key \"services\" is longer than 65536 bytes");
 }
 
 }  // namespace

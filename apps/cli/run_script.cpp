@@ -47,13 +47,23 @@ class DriverOs : public OperatingSystem {
 class DriverLog : public CapturingLog {
  public:
   bool echo = false;
+  const std::string& LastError() const { return lastError_; }
   void Write(LogLevel level, std::string_view line) override {
     CapturingLog::Write(level, line);
+    if (level == LogLevel::Error) lastError_ = line;
     if (echo) std::cerr << (level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "") << line << '\n';
   }
+
+ private:
+  std::string lastError_;
 };
 
 struct ScriptError {
+  std::string message;
+};
+
+// The store cannot be played on at all (another program's file, or one in use).
+struct StoreRefused {
   std::string message;
 };
 
@@ -64,9 +74,12 @@ class Driver {
   // A new run of the game on the same store: as if the program started again.
   void Start() {
     runtime_.reset();
-    store_ = std::make_unique<SqlitePrefStore>(storePath_);
+    // The previous run lets go of the file (and its lock) before the next one opens it.
+    store_.reset();
+    store_ = std::make_unique<SqlitePrefStore>(storePath_, &log_);
+    if (store_->Refused()) throw StoreRefused{store_->StateMessage()};
     if (!store_->Notice().empty()) log_.Error(store_->Notice());
-    if (!store_->ok()) log_.Error("The save at " + storePath_ + " could not be read: " + store_->error());
+    if (store_->State() != StoreState::Ok) log_.Error(store_->StateMessage());
     clock_.RestartRealTime();
     os_ = DriverOs{};
     HostEnv env;
@@ -185,6 +198,8 @@ class Driver {
     }
   }
   DriverLog& Logger() { return log_; }
+  // Whether the store's last write failed: what was played since its last good one is lost.
+  bool LastSaveFailed() const { return store_ && store_->LastFlushFailed(); }
 
  private:
   // The driver's clock: real time restarts with each run, the wall clock runs on.
@@ -408,9 +423,16 @@ int RunScriptCommand(int argc, char** argv) {
       driver.Step(w);
     }
     driver.Finish();
+    if (driver.LastSaveFailed()) {
+      std::cerr << "kilowatt run: the last save to " << storePath << " failed: " << driver.Logger().LastError() << '\n';
+      status = 1;
+    }
   } catch (const ScriptError& e) {
     std::cerr << scriptPath << ":" << lineNo << ": " << e.message << '\n';
     status = 2;
+  } catch (const StoreRefused& e) {
+    std::cerr << "kilowatt run: " << e.message << '\n';
+    status = 1;
   }
   if (!tempStore.empty()) {
     std::error_code ec;

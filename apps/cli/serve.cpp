@@ -8,8 +8,12 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -32,6 +36,77 @@ bool ParsePort(std::string_view text, int& port) {
 std::string UrlHost(const std::string& host) {
   if (host.find(':') != std::string::npos) return "[" + host + "]";
   return host;
+}
+
+constexpr std::size_t kWorkers = 64;
+constexpr time_t kReadTimeoutSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 2;
+
+const char* MimeType(const std::filesystem::path& file) {
+  static const std::pair<const char*, const char*> types[] = {
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".wasm", "application/wasm"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".ico", "image/x-icon"},
+      {".txt", "text/plain; charset=utf-8"},
+  };
+  const std::string ext = file.extension().string();
+  for (const auto& [e, mime] : types)
+    if (ext == e) return mime;
+  return "application/octet-stream";
+}
+
+bool HasControlBytes(std::string_view text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+// The file a path names, found by its real path (every link followed), or none when that is
+// not a file inside the served folder.
+std::optional<std::filesystem::path> Resolve(const std::filesystem::path& root, const std::string& urlPath) {
+  namespace fs = std::filesystem;
+  std::string rel = urlPath.size() > 1 ? urlPath.substr(1) : "";
+  if (rel.empty() || rel.back() == '/') rel += "index.html";
+  std::error_code ec;
+  fs::path real = fs::canonical(root / fs::path(rel).relative_path(), ec);
+  if (ec) return std::nullopt;
+  if (fs::is_directory(real, ec)) real /= "index.html";
+  auto [r, q] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+  if (r != root.end() || !fs::is_regular_file(real, ec)) return std::nullopt;
+  return real;
+}
+
+void Answer(const std::filesystem::path& root, const httplib::Request& req, httplib::Response& res) {
+  if (req.method != "GET" && req.method != "HEAD") {
+    res.status = 405;
+    res.set_header("Allow", "GET, HEAD");
+    res.set_content("405\n", "text/plain; charset=utf-8");
+    return;
+  }
+  if (req.path.empty() || req.path[0] != '/' || HasControlBytes(req.path)) {
+    res.status = 400;
+    res.set_content("400\n", "text/plain; charset=utf-8");
+    return;
+  }
+  const auto file = Resolve(root, req.path);
+  std::ifstream in;
+  if (file) in.open(*file, std::ios::binary);
+  if (!file || !in) {
+    res.status = 404;
+    res.set_content("404\n", "text/plain; charset=utf-8");
+    return;
+  }
+  std::string body{std::istreambuf_iterator<char>(in), {}};
+  // Browsers must not keep an old build: revalidate every file.
+  res.set_header("Cache-Control", "no-cache");
+  res.set_content(std::move(body), MimeType(*file));
 }
 
 void PrintUsage(std::ostream& out) {
@@ -106,25 +181,18 @@ int Serve(const ServeOptions& opts) {
   signal(SIGPIPE, SIG_IGN);
 
   httplib::Server server;
-  // Browsers must not keep an old build: revalidate every file.
-  if (!server.set_mount_point("/", root.string(), {{"Cache-Control", "no-cache"}})) {
-    std::cerr << "kilowatt serve: cannot serve " << root.string() << "\n";
-    return 1;
-  }
-  const std::pair<const char*, const char*> types[] = {
-      {"html", "text/html; charset=utf-8"},
-      {"js", "text/javascript; charset=utf-8"},
-      {"mjs", "text/javascript; charset=utf-8"},
-      {"css", "text/css; charset=utf-8"},
-      {"json", "application/json"},
-      {"webmanifest", "application/manifest+json"},
-      {"wasm", "application/wasm"},
-      {"svg", "image/svg+xml"},
-      {"png", "image/png"},
-      {"ico", "image/x-icon"},
-      {"txt", "text/plain; charset=utf-8"},
-  };
-  for (const auto& [ext, mime] : types) server.set_file_extension_and_mimetype_mapping(ext, mime);
+  // Idle connections hold a worker each until these run out: enough workers that dozens of
+  // them leave the next request answered at once, and short waits, so they cannot pile up.
+  server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server.set_read_timeout(kReadTimeoutSeconds, 0);
+  server.set_write_timeout(kReadTimeoutSeconds, 0);
+  server.set_keep_alive_timeout(kKeepAliveSeconds);
+  // No browser may guess another type than the one given (a save text is never a script).
+  server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+  server.set_pre_routing_handler([root](const httplib::Request& req, httplib::Response& res) {
+    Answer(root, req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
       res.set_content(std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
@@ -137,9 +205,11 @@ int Serve(const ServeOptions& opts) {
   }
 
   // httplib's default also sets SO_REUSEPORT, which would let a second server share the port.
-  server.set_socket_options([](socket_t sock) {
+  socket_t listening = INVALID_SOCKET;
+  server.set_socket_options([&listening](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    listening = sock;
   });
 
   int port = opts.port;
@@ -157,6 +227,11 @@ int Serve(const ServeOptions& opts) {
     std::cerr << "\n";
     return 1;
   }
+
+  // httplib listens with a queue of 5: a burst of connections on a busy machine would have
+  // the kernel drop the rest and the browser retry a second later. Listening again only
+  // lengthens the queue.
+  if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
 
   std::atomic<bool> signalled{false};
   std::thread stopper([&server, &signalled, stop_signals] {

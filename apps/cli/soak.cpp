@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "core/save_check.h"
@@ -157,9 +158,11 @@ class Soak {
       store_ = std::make_unique<MemoryPrefStore>();
       return;
     }
-    auto disk = std::make_unique<SqlitePrefStore>(o_.storePath);
+    store_.reset();
+    auto disk = std::make_unique<SqlitePrefStore>(o_.storePath, &log_);
+    if (disk->Refused()) throw std::runtime_error(disk->StateMessage());
     if (!disk->Notice().empty()) log_.Error(disk->Notice());
-    if (!disk->ok()) log_.Error("The save at " + o_.storePath + " could not be read: " + disk->error());
+    if (disk->State() != StoreState::Ok) log_.Error(disk->StateMessage());
     store_ = std::move(disk);
   }
 
@@ -484,7 +487,13 @@ int SoakCommand(int argc, char** argv) {
       return 2;
     }
   }
-  const kw::soak::Report r = kw::soak::Run(o, std::cout);
+  kw::soak::Report r;
+  try {
+    r = kw::soak::Run(o, std::cout);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "kilowatt soak: %s\n", e.what());
+    return 1;
+  }
   std::printf(
       "soak: %d simulated hours (%.1f days) in %.1f s of wall time: %lld frames, %d purchases, %d reborns, "
       "%d restarts (%d after a kill), %d clock jumps; the game logged %d warnings and %d errors\n",

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bigint.h"
+#include "core/save_check.h"
 #include "core/save_transfer.h"
 #include "host/runtime.h"
 #include "platform/browser_host.h"
@@ -68,7 +69,9 @@ nlohmann::json BackupSummary(const SaveBackup& b, const LocalDateTime& now) {
     auto it = rec.values.find(key);
     if (it == rec.values.end()) return std::nullopt;
     auto* text = std::get_if<std::string>(&it->second);
-    return text ? ParseBigInt(*text) : std::nullopt;
+    // A record of the page's storage is outside input: no text longer than the start-up
+    // check allows is parsed.
+    return text && text->size() <= 1001 ? ParseBigInt(*text) : std::nullopt;
   };
   if (auto money = decimal("money")) out["money"] = CurrentyConvert::FormatBigInt(*money);
   if (auto level = decimal("level")) out["level"] = ToDecimal(*level);
@@ -151,6 +154,20 @@ class Game {
   }
   std::string log(double since) const { return log_.LinesJson(static_cast<long long>(since)); }
   bool flush() { return store_.Flush(); }
+  // The language the player chose (0 English, 1 Turkish, 2 German), or -1 before any choice.
+  int language() const {
+    return store_.GetInt("languageSelected", 0) ? store_.GetInt("language", 0) : -1;
+  }
+
+  // The page's game-services records (JSON text, empty when none), kept with the save so that
+  // exports and backups carry them; written with the next save. A text the start-up check
+  // would refuse is refused here too.
+  std::string servicesRecords() const { return store_.GetString("services", ""); }
+  bool keepServicesRecords(const std::string& text) {
+    if (quit_ || UnreadableValue("services", PrefValue{text})) return false;
+    store_.SetString("services", text);
+    return true;
+  }
 
   // The save as text the player can copy to another device.
   std::string exportSave() const { return ExportSave(store_); }
@@ -232,6 +249,9 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("find", &Game::find)
       .function("log", &Game::log)
       .function("flush", &Game::flush)
+      .function("language", &Game::language)
+      .function("servicesRecords", &Game::servicesRecords)
+      .function("keepServicesRecords", &Game::keepServicesRecords)
       .function("exportSave", &Game::exportSave)
       .function("importSave", &Game::importSave)
       .function("backups", &Game::backups)

@@ -92,10 +92,26 @@
     setItem(k, v) {
       window.localStorage.setItem(k, v);
     },
+    removeItem(k) {
+      try {
+        window.localStorage.removeItem(k);
+      } catch {
+        // nothing to remove where there is no storage
+      }
+    },
   };
 
   const ads = KW.ads.createAds({ deliver, params, document });
-  const services = KW.services.createServices({ storage, deliver, params, toast, overlay });
+  const services = KW.services.createServices({
+    records: {
+      read: () => (game ? game.servicesRecords() : null),
+      write: (text) => deliver((g) => g.keepServicesRecords(text)),
+    },
+    deliver,
+    params,
+    toast,
+    overlay,
+  });
   const saves = KW.saves.createSaves({
     document,
     overlay,
@@ -108,6 +124,30 @@
         return null;
       }
     })(),
+    reload: () => location.reload(),
+  });
+
+  const guard = KW.guard.createGuard({
+    document,
+    storage,
+    session: (() => {
+      try {
+        return window.sessionStorage;
+      } catch {
+        return { getItem: () => null, setItem() {}, removeItem() {} };
+      }
+    })(),
+    navigator,
+    language: () => (game ? game.language() : -1),
+    // Another tab plays now: this one saves and stops (its quit handler writes the save).
+    onLost: () => {
+      saves.close();
+      closeGame();
+      cover.hidden = true;
+    },
+    onExport: () => {
+      if (game && !closed) saves.show('export');
+    },
     reload: () => location.reload(),
   });
 
@@ -147,11 +187,14 @@
     }
     if (what === 'storage.read') return storage.getItem(args[0]);
     if (what === 'storage.write') {
+      const isSave = args[0] === 'kilowatt.save';
       try {
         storage.setItem(args[0], args[1]);
+        if (isSave) guard.saved(true);
         return true;
       } catch (e) {
         console.error('kilowatt: browser storage refused the save (' + (e && e.name) + ')');
+        if (isSave) guard.saved(false, e && e.name);
         return false;
       }
     }
@@ -291,7 +334,14 @@
       return fail('The game could not be started.', e);
     }
     metrics.moduleReadyMs = Math.round(performance.now());
+    // The store is read and written only by the tab that holds the writer lock.
+    await guard.acquire();
     game = new Module.Game();
+    // The services' records moved into the save; an older page kept them beside it.
+    if (!game.servicesRecords()) {
+      const legacy = storage.getItem(KW.services.LEGACY_KEY);
+      if (legacy) game.keepServicesRecords(legacy);
+    }
     view = KW.view.createView({
       host,
       document,

@@ -1,10 +1,12 @@
 // The game-services provider of the web build: sign-in, a local leaderboard of the
 // player's best levels with their dates, incremental achievements that complete at 1000
-// steps, and the two screens. Everything is kept in localStorage beside the save.
+// steps, and the two screens. The records are kept in the save itself (`records` reads and
+// writes them through the game), so exports and backups carry them.
 'use strict';
 
 (function (root) {
-  const KEY = 'kilowatt.services';
+  // Where the records were kept before they moved into the save; read once to move them.
+  const LEGACY_KEY = 'kilowatt.services';
   const STEPS = 1000;
   const BOARD_SIZE = 10;
   const TITLES = [
@@ -75,25 +77,28 @@
     };
   }
 
-  function createServices({ storage, deliver, params, toast, overlay }) {
+  function createServices({ records, deliver, params, toast, overlay }) {
     let catalog = { leaderboard: '', achievements: [] };
     let signedIn = false;
     let activations = 0;
-    let saved = null;
-    try {
-      saved = JSON.parse(storage.getItem(KEY) || 'null');
-    } catch {
-      saved = null;
-    }
-    const book = createBook(saved);
+    // Read at first use: the save is open only once the game is.
+    let book = null;
     const failSignIn = params.get('signin') === 'fail';
 
-    function persist() {
+    function theBook() {
+      if (book) return book;
+      let saved = null;
       try {
-        storage.setItem(KEY, JSON.stringify(book.state));
-      } catch (e) {
-        console.error('kilowatt: the game services could not keep their records', e);
+        saved = JSON.parse(records.read() || 'null');
+      } catch {
+        saved = null;
       }
+      book = createBook(saved);
+      return book;
+    }
+
+    function persist() {
+      records.write(JSON.stringify(theBook().state));
     }
 
     function answer(id, ok) {
@@ -106,7 +111,7 @@
     }
 
     function showLeaderboard() {
-      const rows = book.state.board
+      const rows = theBook().state.board
         .map((e, i) => `<li><span class="rank">${i + 1}</span><span class="who">You</span><span class="score">Level ${e.score}</span><span class="date">${e.date}</span></li>`)
         .join('');
       overlay(
@@ -121,7 +126,7 @@
     function showAchievements() {
       const items = catalog.achievements
         .map((id, i) => {
-          const a = book.state.ach[id] || { steps: 0, done: null };
+          const a = theBook().state.ach[id] || { steps: 0, done: null };
           const [name, what] = TITLES[i] || [id, 'units'];
           const pct = Math.round((a.steps / STEPS) * 100);
           return (
@@ -156,7 +161,7 @@
         }
         case 'services.score': {
           const [score, , id] = args;
-          const ok = signedIn && book.postScore(score, today());
+          const ok = signedIn && theBook().postScore(score, today());
           if (ok) persist();
           answer(id, ok);
           return null;
@@ -168,7 +173,7 @@
             answer(id, false);
             return null;
           }
-          const completed = what === 'services.increment' ? book.increment(ach, amount, today()) : book.progress(ach, amount, today());
+          const completed = what === 'services.increment' ? theBook().increment(ach, amount, today()) : theBook().progress(ach, amount, today());
           persist();
           if (completed) toast('Achievement unlocked: ' + title(ach), 'gold');
           answer(id, true);
@@ -193,11 +198,13 @@
       get activations() {
         return activations;
       },
-      book,
+      get book() {
+        return theBook();
+      },
     };
   }
 
-  const api = { createServices, createBook, STEPS };
+  const api = { createServices, createBook, STEPS, LEGACY_KEY };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else (root.KW = root.KW || {}).services = api;
 })(typeof globalThis !== 'undefined' ? globalThis : this);

@@ -15,8 +15,8 @@
 namespace kw {
 
 namespace {
-// A crash loses at most this much foreground play.
-constexpr float kAutoSaveSeconds = 30;
+// A crash loses at most this much foreground play (purchases and other spends save at once).
+constexpr float kAutoSaveSeconds = 5;
 // After a roll that found no ad ready, the balloon tries again this soon.
 constexpr float kNoAdRetrySeconds = 10;
 constexpr std::int32_t kDefaultSupriseChange = 70;

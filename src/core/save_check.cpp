@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/bigint.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -19,15 +21,30 @@ namespace {
 // A boost is granted up to eight hours; more can only come from a damaged save.
 constexpr float kMaxBoostSeconds = 28800;
 constexpr int kLanguageCount = 3;
+// Longer money than this is no game anyone played, only a forged or damaged save; the bound
+// keeps every parse, product and label of an amount small (a thousand digits parse in a few
+// microseconds, while a million digits would take seconds at every start).
+constexpr std::size_t kMaxAmountDigits = 1000;
+// Every level is one reborn: a trillion is no player's, and keeps the level a short number.
+constexpr std::int64_t kMaxLevel = 1'000'000'000'000;
+constexpr std::int32_t kMaxReborns = 2147483647;
+constexpr float kMaxCumulatedRecoin = 2147483520.0f;  // the largest float below 2^31
+// Far beyond any purchase or chest of a long game, far below where a count could overflow
+// when the game adds to it.
+constexpr std::int32_t kMaxUnits = 100'000'000;
+constexpr std::int32_t kMaxCoins = 1'000'000'000;
+// Ten best levels and nine achievements take a few hundred bytes.
+constexpr std::size_t kMaxRecordsBytes = 65536;
 
 enum class Check {
-  Decimal,  // BigInt text; `limit` is the smallest sensible value
+  Decimal,  // BigInt text; `limit` is the smallest sensible value, `most` the largest (0: any of kMaxAmountDigits digits)
   Date,     // local date and time text
-  Count,    // integer that cannot be negative
+  Count,    // integer that cannot be negative, nor above `most` (0: any)
   Flag,     // integer 0 or 1
   Choice,   // integer position below `limit`
-  Recoin,   // float that cannot be negative
+  Recoin,   // float that cannot be negative, of at most kMaxCumulatedRecoin
   Boost,    // float of at most kMaxBoostSeconds
+  Records,  // a JSON object of at most kMaxRecordsBytes (the page's game-services records)
 };
 
 struct KeyRule {
@@ -35,6 +52,7 @@ struct KeyRule {
   Check check;
   std::optional<PrefValue> def;  // none: the key has no default, a bad value is removed
   int limit = 0;
+  std::int64_t most = 0;
 };
 
 struct FixedKey {
@@ -42,13 +60,13 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 22>& FixedKeys() {
-  static const std::array<FixedKey, 22> keys{{
+const std::array<FixedKey, 23>& FixedKeys() {
+  static const std::array<FixedKey, 23> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
-      {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1}},
+      {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1, kMaxLevel}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
       {"cumulatedRecoin", {SavedKind::Float, Check::Recoin, 0.0f}},
-      {"teslaCoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
+      {"teslaCoin", {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxCoins}},
       {"boostDuration", {SavedKind::Float, Check::Boost, 0.0f}},
       // Missing, the reader takes the current time: no time away is counted.
       {"lastQuit", {SavedKind::Text, Check::Date, std::nullopt}},
@@ -65,9 +83,12 @@ const std::array<FixedKey, 22>& FixedKeys() {
       // The statistics panel's counters.
       {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
       {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
-      {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}}},
+      {"statReborns", {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxReborns}},
       {"statTimePlayed", {SavedKind::Int, Check::Count, std::int32_t{0}}},
       {"statBestIncome", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
+      // The best levels and achievement steps of the local game services, kept with the save
+      // so that exports and backups carry them.
+      {"services", {SavedKind::Text, Check::Records, std::nullopt}},
   }};
   return keys;
 }
@@ -113,7 +134,7 @@ std::optional<ComposedKey> SplitComposed(std::string_view key) {
 
 KeyRule ComposedRule(Prefix prefix) {
   switch (prefix) {
-    case Prefix::Gen:
+    case Prefix::Gen: return {SavedKind::Int, Check::Count, std::int32_t{0}, 0, kMaxUnits};
     case Prefix::GenTimer: return {SavedKind::Int, Check::Count, std::int32_t{0}};
     default: return {SavedKind::Int, Check::Flag, std::int32_t{0}};
   }
@@ -143,6 +164,10 @@ std::optional<std::string> Unreadable(const KeyRule& rule, const PrefValue& valu
     if (text->empty()) return "is empty";
     if (rule.check == Check::Decimal && !IsDecimalInteger(*text)) return "is not a number";
     if (rule.check == Check::Date && !LocalDateTime::Parse(*text)) return "is not a date and time";
+    if (rule.check == Check::Records) {
+      if (text->size() > kMaxRecordsBytes) return "is longer than " + std::to_string(kMaxRecordsBytes) + " bytes";
+      if (!nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false).is_object()) return "is not a record";
+    }
   }
   if (auto* f = std::get_if<float>(&value); f && !std::isfinite(*f)) return "is not finite";
   return std::nullopt;
@@ -157,15 +182,32 @@ struct Repair {
 std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, int limit) {
   switch (rule.check) {
     case Check::Decimal: {
-      // The text is a decimal integer here; only its sign and size matter.
-      BigInt v = *ParseBigInt(std::get<std::string>(value));
+      // The text is a decimal integer here; only its sign and size matter. Its length is
+      // judged before it is parsed, so no text makes this slower than reading it.
+      const std::string& text = std::get<std::string>(value);
+      const bool negative = text.front() == '-';
+      const std::size_t digits = text.size() - (negative ? 1 : 0);
+      if (!negative && rule.most == 0 && digits > kMaxAmountDigits)
+        return Repair{"has more than " + std::to_string(kMaxAmountDigits) + " digits",
+                      std::string(kMaxAmountDigits, '9')};
+      if (!negative && rule.most > 0 && digits > 19)
+        return Repair{"is above " + std::to_string(rule.most), std::to_string(rule.most)};
+      if (negative && digits > kMaxAmountDigits)
+        return Repair{rule.limit == 0 ? "is negative" : "is below " + std::to_string(rule.limit),
+                      std::to_string(rule.limit)};
+      BigInt v = *ParseBigInt(text);
+      if (rule.most > 0 && v > rule.most) return Repair{"is above " + std::to_string(rule.most), std::to_string(rule.most)};
       if (v >= rule.limit) return std::nullopt;
       return Repair{rule.limit == 0 ? "is negative" : "is below " + std::to_string(rule.limit),
                     std::to_string(rule.limit)};
     }
-    case Check::Count:
-      if (std::get<std::int32_t>(value) >= 0) return std::nullopt;
-      return Repair{"is negative", std::int32_t{0}};
+    case Check::Count: {
+      const std::int32_t v = std::get<std::int32_t>(value);
+      if (v < 0) return Repair{"is negative", std::int32_t{0}};
+      if (rule.most > 0 && v > rule.most)
+        return Repair{"is above " + std::to_string(rule.most), static_cast<std::int32_t>(rule.most)};
+      return std::nullopt;
+    }
     case Check::Flag:
       // Every integer reads back as on or off ("equal to 1" or "not 0"), so none is wrong.
       return std::nullopt;
@@ -177,13 +219,15 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
       return Repair{"is out of range", rule.def};
     }
     case Check::Recoin:
-      if (std::get<float>(value) >= 0) return std::nullopt;
-      return Repair{"is negative", 0.0f};
+      if (std::get<float>(value) < 0) return Repair{"is negative", 0.0f};
+      if (std::get<float>(value) > kMaxCumulatedRecoin) return Repair{"is above 2147483520", kMaxCumulatedRecoin};
+      return std::nullopt;
     case Check::Boost:
       // A boost that ran out a frame ago is a little below 0 and means no boost; it is valid.
       if (std::get<float>(value) <= kMaxBoostSeconds) return std::nullopt;
       return Repair{"is above 28800", kMaxBoostSeconds};
-    case Check::Date: return std::nullopt;
+    case Check::Date:
+    case Check::Records: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -195,7 +239,9 @@ std::string Shown(const PrefValue& v) {
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(*f));
     return buf;
   }
-  return std::get<std::string>(v);
+  const std::string& text = std::get<std::string>(v);
+  if (text.size() == kMaxAmountDigits) return "the largest number of " + std::to_string(kMaxAmountDigits) + " digits";
+  return text;
 }
 
 }  // namespace
@@ -209,6 +255,16 @@ std::optional<std::string> UnreadableValue(std::string_view key, const PrefValue
   auto rule = RuleFor(key);
   if (!rule) return "is not a key of the game";
   return Unreadable(*rule, value);
+}
+
+std::optional<std::string> OutOfBounds(std::string_view key, const PrefValue& value) {
+  auto rule = RuleFor(key);
+  if (!rule) return "is not a key of the game";
+  if (auto problem = Unreadable(*rule, value)) return problem;
+  // Positions in lists the text does not know are judged when the game starts on them.
+  if (rule->check == Check::Choice && rule->limit == 0) return std::nullopt;
+  if (auto repair = OutOfRange(*rule, value, rule->limit)) return repair->problem;
+  return std::nullopt;
 }
 
 void CheckSavedState(PrefStore& store, Log& log, int generatorCount, int managerCount, int upgradeCount,

@@ -24,6 +24,10 @@ std::optional<SavedKind> SavedKeyKind(std::string_view key);
 // not finite. `key` must be a saved-state key. Ranges are not judged here.
 std::optional<std::string> UnreadableValue(std::string_view key, const PrefValue& value);
 
+// Why a value may not come into the game from outside (an import), or none: the reasons of
+// UnreadableValue, and any value outside the range the start-up check keeps values in.
+std::optional<std::string> OutOfBounds(std::string_view key, const PrefValue& value);
+
 // Run once at start-up, before anything reads the store: every saved-state key whose value
 // the game cannot use (wrong kind, empty or unparsable text, impossible or absurd number)
 // gets its default or the nearest sensible value, with one warning naming the key. Valid

@@ -262,8 +262,9 @@ std::string KeyForPlayer(const std::string& key) {
   return "\"" + key + "\"";
 }
 
+// What an import would refuse stays out: a player's own export always imports.
 bool ValidEntry(const std::string& key, const PrefValue& value) {
-  return SavedKeyKind(key) && !UnreadableValue(key, value);
+  return SavedKeyKind(key) && !OutOfBounds(key, value);
 }
 
 void Replace(PrefStore& store, const std::map<std::string, PrefValue>& entries) {
@@ -349,7 +350,7 @@ ImportResult DecodeSave(std::string_view raw, std::map<std::string, PrefValue>& 
   for (const auto& [key, value] : *entries) {
     const std::string shown = KeyForPlayer(key);
     if (!SavedKeyKind(key)) return Fail(shown.empty() ? "The save holds a key the game does not know" : "Unknown key " + shown);
-    if (auto problem = UnreadableValue(key, value)) return Fail("Key " + shown + " " + *problem);
+    if (auto problem = OutOfBounds(key, value)) return Fail("Key " + shown + " " + *problem);
   }
   const int count = static_cast<int>(entries->size());
   out = std::move(*entries);

@@ -13,7 +13,8 @@
 
 namespace kw {
 
-// Every saved-state key of the store whose value the game can read back; other keys stay out.
+// Every saved-state key of the store whose value the game can read back within its bounds;
+// other keys stay out.
 std::string ExportSave(const PrefStore& store);
 // The text of exactly these entries, unchecked (ExportSave chooses what goes in).
 std::string EncodeSave(const std::map<std::string, PrefValue>& entries);

@@ -115,8 +115,15 @@ class scrGameManager : public Component {
   void OnQuit() override;
 
   // Start-up, saved state, money and level (core/).
-  // Foreground seconds since the last bulk save; the frame step saves again at 30.
+  // Foreground seconds since the last bulk save; the frame step saves again at 5.
   float autoSaveTimer = 0;
+  // The latest device time the game has seen (seconds of LocalDateTime), as of the real-time
+  // clock's `seenRealTime`: time played since then advances it even when the device clock was
+  // set back, so that setting it right again adds no time away.
+  std::int64_t latestSeen = 0;
+  double seenRealTime = 0;
+  // What "lastQuit" is saved as: never earlier than it was, nor than any time the game saw.
+  LocalDateTime LatestTimeSeen();
   void DatabaseReady(std::vector<Generator>& list);
   void CloseLoadingPanel();
   void SaveStuff();

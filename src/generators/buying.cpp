@@ -30,6 +30,7 @@ bool scrGameManager::BuyGen(int _id, const BigInt& _val, int _count, int _curren
     Store().SetInt("isFirstGeneratorBought", 1);
     if (leaderBoardScript) leaderBoardScript->PostToLeaderboard(ToInt32(currentLevel));
   }
+  SaveStuff();
   return true;
 }
 
@@ -40,6 +41,8 @@ void scrGameManager::BuyGen(int _id, int _count) {
   const int n = row ? row->GetGenFromChest(_count) : _count;
   Store().SetInt("g" + std::to_string(_id), n);
   IncreaseArchievement(_id, _count);
+  // Each batch of a chest is on disk as it is shown: the coins were spent before the first.
+  SaveStuff();
 }
 
 scrGeneratorItem* scrGameManager::GetWantedGen(int _id) const {

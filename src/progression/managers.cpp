@@ -46,6 +46,7 @@ void scrGameManager::BuyManager(int _id) {
   }
   currentMoney -= price;
   DisplayCurrentMoney();
+  SaveStuff();
 }
 
 void scrGameManager::HandleManagerButton(int _val) {

@@ -24,14 +24,9 @@ constexpr int kOfflineBoostFactor = 5;
 // Whole seconds since the last save, at most 48 hours (`capped` says the cap cut it). A clock
 // set back counts as no time away, so it can neither lengthen the boost nor the rows'
 // remaining cycles.
-int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now, bool& capped) {
+int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& now, bool& capped) {
   capped = false;
-  const std::string text = store.GetString("lastQuit", now.Format());
-  const std::optional<LocalDateTime> last = LocalDateTime::Parse(text);
-  if (!last) {
-    log.Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
-    return 0;
-  }
+  if (!last) return 0;
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
   capped = away > kMaxAwaySeconds;
   return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
@@ -41,8 +36,14 @@ int AwaySeconds(const PrefStore& store, Log& log, const LocalDateTime& now, bool
 
 void scrGameManager::IdleStart() {
   PrefStore& store = Store();
+  const LocalDateTime now = Clock().LocalNow();
+  const std::optional<LocalDateTime> last = LocalDateTime::Parse(store.GetString("lastQuit", now.Format()));
+  if (!last) Logger().Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
   bool capped = false;
-  const int away = AwaySeconds(store, Logger(), Clock().LocalNow(), capped);
+  const int away = AwaySeconds(last, now, capped);
+  // A last quit later than now is a clock set back: the game goes on from the later time.
+  latestSeen = std::max(now.ToSeconds(), last ? last->ToSeconds() : now.ToSeconds());
+  seenRealTime = Clock().RealTimeSinceStartup();
   BigInt total = GetIdleTotalIncome(away) + ReadBigInt("idleStoredMoney", "0");
 
   currentBoostDuration = store.GetFloat("boostDuration", 0);

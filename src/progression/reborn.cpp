@@ -29,6 +29,7 @@ void FinishReborn(scrGameManager& gm, bool doubled, bool reset) {
   HideCloseOnReborn(gm);
   if (reset) gm.Reborn();
   gm.HandleRebornButtons();
+  gm.SaveStuff();
 }
 
 // A premium way is paid before anything else; without the coins only the log line remains.

@@ -55,7 +55,7 @@ void scrGameManager::BuyUpgrade(int _id) {
   Logger().Info(pos + " is bought");
   HandleUpgrade(_id);
   Store().SetInt("u" + pos, 1);
-  Store().Flush();
+  SaveStuff();
 }
 
 void scrGameManager::HandleUpgrade(int _id) {

@@ -54,6 +54,7 @@ void scrGameManager::ChangeAvatar(int index) {
   Store().SetInt("playerAvatar", index);
   if (playerAvatar) playerAvatar->SetSprite(avatarList[index].avatar);
   if (profileAvatar) profileAvatar->SetSprite(avatarList[index].avatar);
+  SaveStuff();
 }
 
 void scrGameManager::LoadAvatars() {

@@ -45,6 +45,7 @@ void scrGameManager::ChestButton(int index) {
     return;
   }
   SpendTeslaCoin(chest.price);
+  SaveStuff();
   DestroyChildren(Rt(), *chestContent);
   chestPanel->Show();
   StartRoutine(ChestAnimation(chest.rewardValue));

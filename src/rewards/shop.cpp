@@ -27,6 +27,7 @@ void scrGameManager::ItemShopButton(int index) {
     DisplayCurrentMoney();
     if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(BigInt(item.rewardValue));
   }
+  SaveStuff();
 }
 
 }  // namespace kw

@@ -97,8 +97,9 @@ test('signed in: the first farm posts the level and advances its achievement', a
   assert.equal(await list.locator('[data-achievement="0"] .count').textContent(), '1 / 1000');
   assert.equal(await list.locator('[data-achievement="1"] .count').textContent(), '0 / 1000');
 
-  // The records outlive the page.
-  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('kilowatt.services')));
+  // The records outlive the page: they are part of the save (written with its next save).
+  await page.evaluate(() => window.kilowatt.game.flush());
+  const stored = JSON.parse((await k.saved(page)).services[1]);
   assert.equal(stored.board[0].score, '1');
 });
 
