@@ -52,6 +52,16 @@ foreach(src IN LISTS KW_WEB_ASSETS)
     VERBATIM)
   list(APPEND KW_SITE_FILES "${dst}")
 endforeach()
+# The QR encoder of the npm package `qrcode` (installed by scripts/setup.sh), as one script.
+find_program(KW_NODE NAMES node nodejs REQUIRED)
+set(KW_QR_ENTRY "${KW_ROOT}/apps/web/node_modules/qrcode/lib/core/qrcode.js")
+add_custom_command(
+  OUTPUT "${KW_SITE_DIR}/qrcode.js"
+  COMMAND "${KW_NODE}" "${KW_ROOT}/scripts/bundle_cjs.js" "${KW_ROOT}/apps/web/node_modules"
+          qrcode/lib/core/qrcode.js qr "${KW_SITE_DIR}/qrcode.js"
+  DEPENDS "${KW_ROOT}/scripts/bundle_cjs.js" "${KW_ROOT}/apps/web/package-lock.json" "${KW_QR_ENTRY}"
+  VERBATIM)
+list(APPEND KW_SITE_FILES "${KW_SITE_DIR}/qrcode.js")
 add_custom_target(kw_site ALL DEPENDS ${KW_SITE_FILES})
 
 set(KW_SW_DEPENDS "${KW_ROOT}/apps/web/sw.js" "${KW_ROOT}/cmake/StampServiceWorker.cmake" ${KW_SITE_FILES})

@@ -13,6 +13,7 @@
 #include "core/embedded_data.h"
 #include "core/game_data.h"
 #include "core/scrGameManager.h"
+#include "presentation/page_texts.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
@@ -191,6 +192,11 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
   }
   used.insert(98);
   used.insert(100);
+  for (std::string_view key : kPageTextKeys) {
+    SCOPED_TRACE(key);
+    ASSERT_GE(d.TextId(key), 0);
+    used.insert(d.TextId(key));
+  }
   for (const LanguageDatabase& table : d.languages)
     for (int id : used) {
       ASSERT_LT(static_cast<size_t>(id), table.text.size()) << id;

@@ -104,6 +104,59 @@ TEST(StoreGuard, AnIntegerWiderThanTheGamesIsLeftOutNotCut) {
   EXPECT_TRUE(log.Contains("The saved value of teslaCoin (4294967303) is too large for it; it is left out"));
 }
 
+// A save that cannot be opened is told apart from one that cannot be read: nothing is kept
+// aside, and every save that fails says where and why.
+TEST(StoreGuard, AStoreThatCannotBeOpenedIsNotCalledUnreadable) {
+  TempDir d("unreachable");
+  const std::string path = d.File("no-such-folder/save.db");
+  CapturingLog log;
+  SqlitePrefStore s(path, &log);
+  EXPECT_EQ(s.State(), StoreState::Unreachable);
+  EXPECT_EQ(s.StateMessage().find("could not be read"), std::string::npos) << s.StateMessage();
+  EXPECT_NE(s.StateMessage().find("The save at " + path + " could not be opened"), std::string::npos)
+      << s.StateMessage();
+  s.SetString("money", "50");
+  EXPECT_FALSE(s.Flush());
+  EXPECT_TRUE(s.LastFlushFailed());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
+  EXPECT_NE(log.Lines()[0].text.find("The game could not be saved to " + path + " (it could not be opened"),
+            std::string::npos)
+      << log.Lines()[0].text;
+}
+
+// Another program holds a write lock past the busy timeout: the flush fails with the reason,
+// keeps every change, and the next one after the lock goes writes them all.
+TEST(StoreGuard, AFlushBehindAnotherProgramsLockFailsAndTheNextOneWritesEverything) {
+  TempDir d("locked");
+  const std::string path = d.File("save.db");
+  {
+    CapturingLog log;
+    SqlitePrefStore s(path, &log);
+    s.SetString("money", "10");
+    ASSERT_TRUE(s.Flush());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s.SetString("money", "20");
+    s.SetInt("g0", 3);
+    EXPECT_FALSE(s.Flush());
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines().back().text.find("The game could not be saved to " + path +
+                                           " (another program holds it locked"),
+              std::string::npos)
+        << log.Lines().back().text;
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(s.Flush());
+    EXPECT_FALSE(s.LastFlushFailed());
+    EXPECT_TRUE(log.Contains("The game was saved to " + path + " again"));
+  }
+  SqlitePrefStore reopened(path);
+  EXPECT_EQ(reopened.GetString("money", ""), "20");
+  EXPECT_EQ(reopened.GetInt("g0", 0), 3);
+}
+
 bool Root() { return ::geteuid() == 0; }
 
 // Root writes to any file, so the read-only save is tried as the unprivileged user.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/bigint.h"
+#include "core/game_data.h"
 #include "core/save_check.h"
 #include "core/save_transfer.h"
 #include "host/runtime.h"
@@ -22,6 +24,7 @@
 #include "platform/browser_scene_feed.h"
 #include "platform/random.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/page_texts.h"
 #include "scenes/scenes.h"
 #include "services/GPGSIds.h"
 
@@ -171,6 +174,33 @@ class Game {
 
   // The save as text the player can copy to another device.
   std::string exportSave() const { return ExportSave(store_); }
+  // What a save text holds, changing nothing: {"ok","message"} and, when it reads,
+  // {"level","money"} as the player sees them (money shortened), for a confirmation.
+  std::string inspectSave(const std::string& text) const {
+    std::map<std::string, PrefValue> values;
+    ImportResult r = DecodeSave(text, values);
+    nlohmann::json out{{"ok", r.ok}, {"message", r.message}};
+    if (!r) return Dump(out);
+    auto decimal = [&](const char* key) -> std::optional<BigInt> {
+      auto it = values.find(key);
+      auto* t = it == values.end() ? nullptr : std::get_if<std::string>(&it->second);
+      return t ? ParseBigInt(*t) : std::nullopt;
+    };
+    out["level"] = ToDecimal(decimal("level").value_or(BigInt(1)));
+    out["money"] = CurrentyConvert::FormatBigInt(decimal("money").value_or(BigInt(0)));
+    return Dump(out);
+  }
+  // A text the page draws, in the player's language; "" for a key that is not the page's.
+  std::string text(const std::string& key) const {
+    if (std::find(kPageTextKeys.begin(), kPageTextKeys.end(), key) == kPageTextKeys.end()) return "";
+    const GameData& data = ShippedData();
+    const int id = data.TextId(key);
+    int lang = store_.GetInt("language", 0);
+    if (lang < 0 || static_cast<size_t>(lang) >= data.languages.size()) lang = 0;
+    const auto& texts = data.languages[static_cast<size_t>(lang)].text;
+    return id >= 0 && static_cast<size_t>(id) < texts.size() ? texts[static_cast<size_t>(id)] : "";
+  }
+
   // {"ok":bool,"message":text for the player,"keys":n}. On success the game is retired.
   std::string importSave(const std::string& text) {
     ImportResult r = ImportSave(text, store_);
@@ -254,6 +284,8 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("keepServicesRecords", &Game::keepServicesRecords)
       .function("exportSave", &Game::exportSave)
       .function("importSave", &Game::importSave)
+      .function("inspectSave", &Game::inspectSave)
+      .function("text", &Game::text)
       .function("backups", &Game::backups)
       .function("restoreBackup", &Game::restoreBackup)
       .function("adFirstEvent", &Game::adFirstEvent)

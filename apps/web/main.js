@@ -21,6 +21,7 @@
   let lastTs = null;
   let closed = false;
   let flushing = false;
+  let linkedSave = '';
 
   // Answers from the outside world reach the game only outside its own calls.
   function deliver(fn) {
@@ -127,6 +128,14 @@
     reload: () => location.reload(),
   });
 
+  const travel = KW.travel.createTravel({
+    document,
+    sheets: saves.sheets,
+    game: () => game,
+    qr: KW.qr,
+    base: () => location.origin + location.pathname + location.search,
+  });
+
   const guard = KW.guard.createGuard({
     document,
     storage,
@@ -220,7 +229,8 @@
       return null;
     }
     if (what === 'os.saveScreen') {
-      deliver(() => saves.show(String(args[0])));
+      const screen = String(args[0]);
+      deliver(() => (travel.handles(screen) ? travel.show(screen) : saves.show(screen)));
       return null;
     }
     console.warn('kilowatt: the page does not know the request ' + what);
@@ -268,6 +278,7 @@
       document.documentElement.dataset.ready = 'true';
       splash.classList.add('gone');
       setTimeout(() => splash.remove(), 600);
+      travel.openLink(linkedSave);
     }
   }
 
@@ -372,6 +383,10 @@
     syncClock();
     game.start(Number.isInteger(scene) && scene >= 0 ? scene : 0);
     view.apply(JSON.parse(game.tree()));
+    // A save sent from another device leaves the address at once (a reload must not ask
+    // again) and is asked about over the first frame.
+    linkedSave = location.hash;
+    if (travel.carriesSave(linkedSave)) history.replaceState(history.state, '', location.pathname + location.search);
     wireInput();
     window.kilowatt = {
       game,
@@ -379,6 +394,7 @@
       ads,
       services,
       saves,
+      travel,
       metrics,
       log: () => JSON.parse(game.log(0)).lines,
       find: (name) => game.find(name),

@@ -182,6 +182,8 @@
       show,
       close,
       takeNotice,
+      // For the other save screens of the page (travel.js): the same sheet, pause and restart.
+      sheets: { open, note, restart },
       get open() {
         return sheet !== null;
       },

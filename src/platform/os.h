@@ -11,8 +11,8 @@ class OperatingSystem {
   virtual void MoveTaskToBack() = 0;
   virtual void Quit() = 0;
   virtual void OpenUrl(const std::string& url) = 0;
-  // The device's own screens for the save: "backups", "export" or "import". Hosts without
-  // them (the headless driver, tests) have nothing to show.
+  // The device's own screens for the save: "backups", "export", "import", "saveFile",
+  // "loadFile" or "send". Hosts without them (the headless driver, tests) have nothing to show.
   virtual void ShowSaveScreen(const std::string& /*screen*/) {}
   // A short buzz, where the device has it.
   virtual void Vibrate(int /*milliseconds*/) {}

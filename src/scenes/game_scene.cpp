@@ -428,7 +428,8 @@ class GameSceneBuilder {
       const char *name, *key, *screen;
     };
     for (const Tool& t : {Tool{"backupsButton", "backups", "backups"}, Tool{"exportButton", "exportSave", "export"},
-                          Tool{"importButton", "importSave", "import"}})
+                          Tool{"importButton", "importSave", "import"}, Tool{"saveFileButton", "saveToFile", "saveFile"},
+                          Tool{"loadFileButton", "loadFromFile", "loadFile"}, Tool{"sendButton", "sendToDevice", "send"}})
       s_.LabelButton(save, t.name, t.key, std::string("ShowSaveScreen(") + t.screen + ")",
                      [rt = &rt_, screen = std::string(t.screen)] {
                        if (OperatingSystem* os = rt->Env().os) os->ShowSaveScreen(screen);

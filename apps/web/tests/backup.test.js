@@ -21,15 +21,7 @@ async function buyFirstFarm(page) {
   assert.equal(await k.text(page, MONEY), '30');
 }
 
-// Opens one of the save's sheets from the settings page.
-async function saveSheet(page, button, screen) {
-  await k.tap(page, 'bottomBar/MenuButton');
-  await k.tap(page, 'Menu/tabs/settingsTab');
-  await k.tap(page, `save/${button}`);
-  const sheet = page.locator(`.svc-overlay[data-screen="${screen}"]`);
-  await sheet.waitFor();
-  return sheet;
-}
+const { saveSheet } = k;
 
 // A restore or an import starts the page again.
 async function restartsAfter(page, action) {

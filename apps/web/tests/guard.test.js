@@ -199,3 +199,21 @@ test('an export carries the statistics and the game services records to another 
     await other.close();
   }
 });
+
+test('without Web Locks or BroadcastChannel, a lease and storage events keep one writer', async (ctx) => {
+  await ctx.context.addInitScript(() => {
+    Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined, configurable: true });
+    window.BroadcastChannel = undefined;
+  });
+  const a = await k.inGame(ctx);
+  const row = await buyFirstUnit(a);
+  const b = await ctx.newPage();
+  await b.goto(ctx.url('/'), { waitUntil: 'load' });
+  await b.locator(COVER).waitFor();
+  assert.equal(await b.evaluate(() => window.kilowatt), undefined);
+  await b.locator(`${COVER} .elsewhere-play`).click();
+  await inGameAgain(b);
+  assert.equal(await countOf(b, row), 1);
+  await a.locator(COVER).waitFor();
+  assert.equal(await a.evaluate(() => window.kilowatt.game.hasQuit()), true);
+});

@@ -98,4 +98,14 @@ function amount(label) {
   return Number(m[1].replace(/,/g, '')) * scale;
 }
 
-module.exports = { SAVE, sel, ready, openGame, inGame, sceneIndex, waitScene, visible, tap, text, waitText, waitClass, saved, logLines, amount };
+// Opens one of the save's sheets from the settings page.
+async function saveSheet(page, button, screen) {
+  await tap(page, 'bottomBar/MenuButton');
+  await tap(page, 'Menu/tabs/settingsTab');
+  await tap(page, `save/${button}`);
+  const sheet = page.locator(`.svc-overlay[data-screen="${screen}"]`);
+  await sheet.waitFor();
+  return sheet;
+}
+
+module.exports = { SAVE, sel, saveSheet, ready, openGame, inGame, sceneIndex, waitScene, visible, tap, text, waitText, waitClass, saved, logLines, amount };
