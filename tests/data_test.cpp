@@ -1,11 +1,15 @@
 // The shipped data: it loads, a bad file is refused with one error naming the file and the
 // field, every label the scenes show has its three translations, and the balance lets a
-// new player move from one generator to the next at a growing pace.
+// new player move from one generator to the next at a growing pace and makes a wise reborn pay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +21,10 @@
 #include "generators/scrGeneratorItem.h"
 #include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/statistics.h"
 #include "scene_fixture.h"
+#include "sim/record.h"
+#include "sim/strategies.h"
 
 namespace kw::scenetest {
 namespace {
@@ -218,59 +225,115 @@ TEST(GameDataLabels, TheGameScenesLabelsSwitchLanguage) {
   EXPECT_EQ(s.Handle<UiText>("avatarBuy0/price").Text(), "GEKAUFT");
 }
 
-// A player who taps every idle generator at once and buys, whenever the money allows, the
-// unit that adds the most income per second for its price, on the real game scene.
-TEST(Balance, EachNextGeneratorTakesLongerToReach) {
-  SceneRuntime s{kGameScene};
-  scrGameManager& gm = *scrGameManager::Instance();
-  gm.currentSupriseTimer = 1e9f;
-  const double step = 0.1;
-  std::vector<double> firstBought(gm.gens.size(), -1);
-  firstBought[0] = 0;
-  double t = 0;
-  const size_t target = 5;  // generators 0 to 4: the first hour and a half
-  while (firstBought[target - 1] < 0 && t < 4 * 3600) {
-    for (bool bought = true; bought;) {
-      bought = false;
-      scrGeneratorItem* best = nullptr;
-      double bestValue = 0;
-      for (size_t i = 0; i < gm.gens.size(); ++i) {
-        scrGeneratorItem* row = gm.gens[i];
-        if (i > 0 && gm.gens[i - 1]->currentGenCount == 0) break;
-        double gain = static_cast<double>(ToInt32(row->genBaseIncome)) * row->incomeMultiplier;
-        if (row->currentGenCount == 0) gain += 10;
-        double price = std::stod(ToDecimal(row->CalculateMultipleBuyPrice(1)));
-        double value = gain / row->currentmaxProgressTime / price;
-        if (value > bestValue) {
-          bestValue = value;
-          best = row;
-        }
-      }
-      if (best && gm.currentMoney >= best->CalculateMultipleBuyPrice(1)) {
-        if (best->currentGenCount == 0) firstBought[static_cast<size_t>(best->genId)] = t;
-        best->buyButton->Invoke();
-        bought = true;
-      }
+// The pacing, played by the simulator's players on the shipped data.
+struct Played {
+  std::unique_ptr<sim::Recorder> rec;
+  std::string name;
+  double Reached(int gen) const {
+    const sim::Marker* m = rec->First(sim::Marker::Kind::generator, gen);
+    return m ? m->seconds : INFINITY;
+  }
+  double Last() const { return Reached(static_cast<int>(rec->GeneratorNames().size()) - 1); }
+  BigInt IncomeAt(double seconds) const {
+    for (const sim::IncomeAt& i : rec->IncomeCheckpoints())
+      if (i.seconds == seconds) return i.incomePerSecond;
+    return -1;
+  }
+};
+
+// Plays until `hours`, or until the last generator's first unit when `untilLast`.
+Played Play(const sim::Strategy& s, double hours, bool untilLast = false) {
+  sim::SimGame game(ShippedData());
+  Played p{std::make_unique<sim::Recorder>(game, 3600), s.Name()};
+  std::unique_ptr<sim::Player> player = sim::MakePlayer(s, game.Step());
+  const long long end = std::llround(hours * 3600 / game.Step());
+  // In slices of an hour, so a run that only needs the last generator stops soon after it.
+  for (long long to = 0; to < end && !(untilLast && std::isfinite(p.Last()));) {
+    to = std::min(end, to + std::llround(3600 / game.Step()));
+    sim::Simulate(game, *player, to, p.rec.get());
+  }
+  p.rec->Finish(game);
+  return p;
+}
+
+sim::Strategy Greedy() { return *sim::ParseStrategy("greedy"); }
+
+std::string Firsts(const Played& p) {
+  std::string out = p.name + " first units at";
+  for (size_t i = 0; i < p.rec->GeneratorNames().size(); ++i) out += " " + PlayTimeText(p.Reached(static_cast<int>(i)));
+  return out;
+}
+
+TEST(Balance, TheOpeningKeepsANewPlayerBuying) {
+  const Played p = Play(Greedy(), sim::kOpeningSeconds / 3600);
+  std::printf("balance: %s; longest wait %s\n", Firsts(p).c_str(), PlayTimeText(p.rec->LongestOpeningWait()).c_str());
+  EXPECT_GE(p.Reached(1), 30) << Firsts(p);  // a first farm's worth of tapping
+  EXPECT_LE(p.Reached(1), 120) << Firsts(p);
+  EXPECT_LE(p.rec->LongestOpeningWait(), 600);
+}
+
+TEST(Balance, EachNextGeneratorTakesClearlyLongerToReach) {
+  const Played p = Play(Greedy(), 200, true);
+  std::printf("balance: %s\n", Firsts(p).c_str());
+  const int gens = static_cast<int>(p.rec->GeneratorNames().size());
+  ASSERT_TRUE(std::isfinite(p.Last())) << Firsts(p);
+  for (int i = 2; i < gens; ++i) {
+    SCOPED_TRACE(p.rec->GeneratorNames()[static_cast<size_t>(i)]);
+    EXPECT_GT(p.Reached(i) - p.Reached(i - 1), 1.5 * (p.Reached(i - 1) - p.Reached(i - 2))) << Firsts(p);
+  }
+}
+
+// The wise reborn player against the one who never reborns: of the gains `--strategy best`
+// tries, the one it keeps, the first to the last generator. Only a gain that gets there within
+// half the never-reborn player's time can meet the mark, so none is played longer.
+struct Wise {
+  Played never;  // until its last generator
+  std::optional<sim::Strategy> best;
+  double reached = INFINITY;
+};
+
+Wise FindTheWiseGain() {
+  Wise w{Play(Greedy(), 200, true), std::nullopt};
+  for (double gain : sim::kBestGains) {
+    sim::Strategy s;
+    s.kind = sim::Strategy::Kind::rebornAtGain;
+    s.multiple = gain;
+    const Played p = Play(s, w.never.Last() / 2 / 3600, true);
+    std::printf("balance: %s\n", Firsts(p).c_str());
+    if (p.Last() < w.reached) {
+      w.reached = p.Last();
+      w.best = s;
     }
-    for (scrGeneratorItem* row : gm.gens)
-      if (!row->isActive && row->currentGenCount > 0) row->Click();
-    s.clock.Advance(step);
-    s.rt->Tick(step);
-    t += step;
   }
-  std::string report = "balance: first unit bought at";
-  for (size_t i = 0; i < target; ++i) {
-    report += ' ';
-    report += std::to_string(static_cast<int>(firstBought[i]));
-    report += 's';
-  }
-  std::printf("%s\n", report.c_str());
-  ASSERT_GE(firstBought[target - 1], 0) << report;
-  // The second generator within a minute or two.
-  EXPECT_GE(firstBought[1], 30) << report;
-  EXPECT_LE(firstBought[1], 150) << report;
-  for (size_t i = 2; i < target; ++i)
-    EXPECT_GT(firstBought[i] - firstBought[i - 1], 2 * (firstBought[i - 1] - firstBought[i - 2])) << report;
+  return w;
+}
+
+TEST(Balance, AWiseRebornReachesTheLastGeneratorInHalfTheTime) {
+  const Wise w = FindTheWiseGain();
+  ASSERT_TRUE(std::isfinite(w.never.Last())) << Firsts(w.never);
+  ASSERT_TRUE(w.best) << "no gain reaches the " << w.never.rec->GeneratorNames().back() << " by "
+                      << PlayTimeText(w.never.Last() / 2);
+  std::printf("balance: %s at %s against %s\n", w.best->Name().c_str(), PlayTimeText(w.reached).c_str(),
+              PlayTimeText(w.never.Last()).c_str());
+  EXPECT_LE(w.reached, w.never.Last() / 2);
+  // Its first reborn after half an hour to two hours of play.
+  const Played opening = Play(*w.best, 2.5);
+  const sim::Marker* first = opening.rec->First(sim::Marker::Kind::reborn);
+  ASSERT_TRUE(first);
+  EXPECT_GE(first->seconds, 30 * 60);
+  EXPECT_LE(first->seconds, 120 * 60);
+}
+
+TEST(Balance, AWiseRebornEndsTwoHundredHoursTenTimesRicher) {
+  const Wise w = FindTheWiseGain();
+  ASSERT_TRUE(w.best);
+  const double end = 200 * 3600;
+  const Played never = Play(Greedy(), 200);
+  const Played wise = Play(*w.best, 200);
+  std::printf("balance: income at 200 h %s with %s, %s without reborns\n", ToDecimal(wise.IncomeAt(end)).c_str(),
+              wise.name.c_str(), ToDecimal(never.IncomeAt(end)).c_str());
+  ASSERT_GT(never.IncomeAt(end), 0);
+  EXPECT_GE(wise.IncomeAt(end), 10 * never.IncomeAt(end));
 }
 
 }  // namespace

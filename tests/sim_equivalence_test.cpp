@@ -204,6 +204,10 @@ TEST(SimEquivalence, ADayOfEventPlayMatchesFrameByFramePlayForEveryStrategy) {
                                           std::vector<long long>{std::llround(600 / h), std::llround(30000 / h)});
        },
        reborns},
+      // Its upgrade choices weigh the time since its last reborn, which only ever argues against
+      // buying as time passes: skipping the frames between events skips no purchase.
+      {"reborn at a gain of 3", [](double h) { return MakePlayer(With(Strategy::Kind::rebornAtGain, 0, 3), h); },
+       reborns},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
+#include "presentation/statistics.h"
 #include "scenes/scenes.h"
 #include "sim/record.h"
 #include "sim/strategies.h"
@@ -103,12 +106,109 @@ TEST(SimRecord, SamplesComeAtTheIntervalAndAtEveryFirstWithItsState) {
       EXPECT_TRUE(bought.insert(m.gen).second) << m.text;
     }
 
-  // The pacing list: generators in the order bought, one first manager, reborns 1 to 3.
+  // The pacing list: generators in the order bought, one first manager, every reborn with the
+  // recoin it collected and what that did to the income factor.
   std::vector<std::string> pacing;
   for (const PacingLine& p : Pacing(*r.rec)) pacing.push_back(p.what);
-  EXPECT_EQ(std::count(pacing.begin(), pacing.end(), "reborn 1"), 1);
-  EXPECT_EQ(std::count(pacing.begin(), pacing.end(), "reborn 4"), 0);
   EXPECT_EQ(std::count_if(pacing.begin(), pacing.end(), [](const std::string& s) { return s.rfind("first manager", 0) == 0; }), 1);
+  const std::vector<RebornTaken>& taken = r.game->Reborns();
+  ASSERT_EQ(static_cast<size_t>(std::count_if(pacing.begin(), pacing.end(), [](const std::string& s) { return s.rfind("reborn ", 0) == 0; })),
+            taken.size());
+  for (size_t i = 0; i < taken.size(); ++i) {
+    SCOPED_TRACE(i);
+    // Each reborn collects what the level before it needed at least, and recoin only grows by reborns here.
+    EXPECT_GE(taken[i].collected, 10 * static_cast<std::int32_t>(i + 1));
+    if (i) {
+      EXPECT_LE(taken[i].recoinBefore, taken[i - 1].recoinBefore + taken[i - 1].collected);
+    }
+    const double gain = (1 + (taken[i].recoinBefore + taken[i].collected) / 10000.0) / (1 + taken[i].recoinBefore / 10000.0);
+    char text[96];
+    std::snprintf(text, sizeof text, "reborn %zu (+%d recoin, income x%.3g)", i + 1, taken[i].collected, gain);
+    EXPECT_EQ(std::count(pacing.begin(), pacing.end(), text), 1) << text;
+  }
+}
+
+// A player who looks at the game three times and buys one farm at each look.
+class Looker : public Player {
+ public:
+  void Act(SimGame& g) override {
+    if (g.Frame() == 0 || g.Frame() == kLooks[0] || g.Frame() == kLooks[1]) g.BuyUnit(0);
+  }
+  std::optional<long long> NextLook(long long frame) const override {
+    for (long long at : kLooks)
+      if (frame < at) return at;
+    return std::nullopt;
+  }
+  static constexpr long long kLooks[] = {600LL * 64, 3000LL * 64};
+};
+
+TEST(SimRecord, TheLongestWaitToBuyIsTakenInTheOpeningOnly) {
+  struct Case {
+    double hours;
+    double longest;  // seconds
+  };
+  // Purchases at 0, 600 and 3000 s; after that only the end of the opening (7200 s) or the run.
+  const std::vector<Case> cases = {{0.5, 1200}, {1, 2400}, {3, 4200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hours);
+    SimGame g(ShippedData(), kDefaultStep, 1, {{"money", std::string("1000000")}});
+    Recorder rec(g, 600);
+    Looker p;
+    Simulate(g, p, std::llround(c.hours * 3600 / g.Step()), &rec);
+    rec.Finish(g);
+    EXPECT_EQ(rec.LongestOpeningWait(), c.longest);
+  }
+}
+
+TEST(SimRecord, TheIncomeIsNotedAtEachCheckpointReached) {
+  Ran r = RunOn(ShippedData(), "greedy", 2, 60);
+  ASSERT_EQ(r.rec->IncomeCheckpoints().size(), 1u);  // a day and 200 hours are not reached
+  EXPECT_EQ(r.rec->IncomeCheckpoints()[0].seconds, 3600);
+  auto at = std::find_if(r.rec->Samples().begin(), r.rec->Samples().end(),
+                         [](const Sample& s) { return s.seconds == 3600 && s.events.empty(); });
+  ASSERT_NE(at, r.rec->Samples().end());
+  EXPECT_EQ(r.rec->IncomeCheckpoints()[0].incomePerSecond, at->incomePerSecond);
+  // A run that ends on a checkpoint notes it with the end's income.
+  Ran hour = RunOn(ShippedData(), "greedy", 1, 60);
+  ASSERT_EQ(hour.rec->IncomeCheckpoints().size(), 1u);
+  EXPECT_EQ(hour.rec->IncomeCheckpoints()[0].incomePerSecond, IncomePerSecond(hour.game->Gm()));
+}
+
+TEST(SimRecord, TheComparisonPutsTheRunsSideBySide) {
+  Ran greedy = RunOn(AwkwardNames(), "greedy", 1, 60);
+  greedy.game.reset();
+  Ran reborn = RunOn(AwkwardNames(), "reborn-at-eligible", 1, 60);
+  const std::vector<Compared> runs = {{"greedy", greedy.rec.get()}, {"a <b>", reborn.rec.get()}};
+  const Table t = CompareTable(runs);
+  ASSERT_EQ(t[0], (std::vector<std::string>{"reached", "greedy", "a <b>"}));
+  auto rowOf = [&](const std::string& what) {
+    auto it = std::find_if(t.begin(), t.end(), [&](const std::vector<std::string>& row) { return row[0] == what; });
+    return it == t.end() ? std::vector<std::string>{} : *it;
+  };
+  EXPECT_EQ(rowOf("Farm, \"big\"")[1], "0:00:00");
+  EXPECT_EQ(rowOf("Dyson Hearth")[1], "-");
+  const Marker* first = reborn.rec->First(Marker::Kind::reborn);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(rowOf("first reborn")[1], "-");
+  EXPECT_EQ(rowOf("first reborn")[2].rfind(PlayTimeText(first->seconds) + " (x", 0), 0u);
+  EXPECT_EQ(rowOf("reborns")[2], std::to_string(reborn.game->Reborns().size()));
+  EXPECT_EQ(rowOf("income per second at 1:00:00")[2], CurrentyConvert::FormatBigInt(IncomePerSecond(reborn.game->Gm())));
+  EXPECT_EQ(rowOf("income per second at 24:00:00")[1], "-");
+  EXPECT_EQ(rowOf("longest wait to buy, first 2 h")[1], PlayTimeText(greedy.rec->LongestOpeningWait()));
+  for (const std::vector<std::string>& row : t) EXPECT_EQ(row.size(), 3u) << row[0];
+
+  std::stringstream md, svg, html;
+  WriteMarkdown(md, t);
+  EXPECT_EQ(md.str().rfind("| reached | greedy | a <b> |\n|---|---|---|\n", 0), 0u) << md.str();
+  WriteCompareSvg(svg, runs, "two runs");
+  const std::string s = svg.str();
+  EXPECT_EQ(s.rfind("<svg", 0), 0u);
+  for (const char* part : {">income per second<", ">recoin<", ">greedy<", ">a &lt;b&gt;<", "Sun &amp; &lt;Moon&gt; bought"})
+    EXPECT_NE(s.find(part), std::string::npos) << part;
+  EXPECT_EQ(s.find("<b>"), std::string::npos);
+  WriteCompareHtml(html, runs, "two runs");
+  EXPECT_NE(html.str().find("<th>a &lt;b&gt;</th>"), std::string::npos);
+  EXPECT_NE(html.str().find(s), std::string::npos);
 }
 
 TEST(SimRecord, TheCsvHasOneRowPerSampleWithExactAmounts) {
@@ -156,7 +256,7 @@ TEST(SimRecord, TheChartIsOneSvgWithEveryPanelAndEscapedNames) {
   EXPECT_EQ(s.find("href"), std::string::npos);  // nothing from outside
   const std::string h = html.str();
   EXPECT_EQ(h.rfind("<!doctype html>", 0), 0u);
-  EXPECT_NE(h.find("<td>reborn 1</td>"), std::string::npos);
+  EXPECT_NE(h.find("<td>reborn 1 (+"), std::string::npos);
   EXPECT_NE(h.find(s), std::string::npos);
 }
 
@@ -195,6 +295,30 @@ TEST_F(SimulateCommandTest, WritesTheCsvAndTheChartAndReportsTheRun) {
   EXPECT_EQ(Read("err.txt"), "");
 }
 
+TEST_F(SimulateCommandTest, ComparesStrategiesAndFindsTheBestGain) {
+  const std::string chart = (dir_ / "compare.svg").string();
+  ASSERT_EQ(Run("--hours 0.25 --compare greedy,reborn-at-gain:2 --chart " + chart), 0) << Read("err.txt");
+  const std::string out = Read("out.txt");
+  EXPECT_NE(out.find("| reached | greedy | reborn-at-gain:2 |"), std::string::npos) << out;
+  EXPECT_NE(out.find("| longest wait to buy, first 2 h |"), std::string::npos) << out;
+  EXPECT_NE(Read("compare.svg").find(">reborn-at-gain:2<"), std::string::npos);
+
+  ASSERT_EQ(Run("--hours 0.1 --strategy best"), 0) << Read("err.txt");
+  const std::string best = Read("out.txt");
+  for (double gain : kBestGains) {
+    char name[48];
+    std::snprintf(name, sizeof name, "best: reborn-at-gain:%g ", gain);
+    EXPECT_NE(best.find(name), std::string::npos) << name << best;
+  }
+  EXPECT_NE(best.find("simulate: reborn-at-gain:"), std::string::npos) << best;  // the kept run's report
+
+  // Another balance file: a missing or broken one is refused before any play.
+  std::ofstream(dir_ / "broken.json") << "{\"generators\": 3}";
+  EXPECT_EQ(Run("--balance " + (dir_ / "broken.json").string()), 1);
+  EXPECT_NE(Read("err.txt").find("broken.json"), std::string::npos);
+  EXPECT_EQ(Read("out.txt"), "");
+}
+
 TEST_F(SimulateCommandTest, RefusesBadArgumentsBeforeItPlays) {
   struct Case {
     std::string args;
@@ -208,6 +332,10 @@ TEST_F(SimulateCommandTest, RefusesBadArgumentsBeforeItPlays) {
       {"--sample 0", 2},
       {"--frobnicate", 2},
       {"--csv " + (dir_ / "no/such/dir/run.csv").string(), 1},
+      {"--strategy reborn-at-gain:1", 2},
+      {"--compare greedy,hoard", 2},
+      {"--compare greedy,best --csv run.csv", 2},
+      {"--balance " + (dir_ / "no/such/balance.json").string(), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "sim/strategies.h"
 
 namespace kw::sim {
 
 // --- recording -------------------------------------------------------------------------------
 
 Recorder::Recorder(const SimGame& game, double sampleSeconds)
-    : interval_(sampleSeconds > 0 ? sampleSeconds : 60), nextSample_(game.Seconds()) {
+    : interval_(sampleSeconds > 0 ? sampleSeconds : 60), nextSample_(game.Seconds()), lastPurchase_(game.Seconds()) {
   const scrGameManager& gm = game.Gm();
   for (const scrGeneratorItem* row : gm.gens) {
     names_.push_back(row->genName);
@@ -23,7 +26,8 @@ Recorder::Recorder(const SimGame& game, double sampleSeconds)
     managed_.push_back(false);
     stars_.push_back(0);
   }
-  lastLevel_ = gm.currentLevel;
+  purchases_ = game.Purchases();
+  reborns_ = game.Reborns().size();
 }
 
 Sample Recorder::Take(const SimGame& game, double seconds) const {
@@ -39,8 +43,15 @@ Sample Recorder::Take(const SimGame& game, double seconds) const {
   return s;
 }
 
+void Recorder::Waited(double from, double to) {
+  longestWait_ = std::max(longestWait_, std::min(to, kOpeningSeconds) - std::min(from, kOpeningSeconds));
+}
+
 void Recorder::Holds(const SimGame& game, long long untilFrame) {
   const double until = static_cast<double>(untilFrame) * game.Step();
+  for (double at : kIncomeCheckpoints)
+    if (at >= game.Seconds() && at < until && (incomeAt_.empty() || incomeAt_.back().seconds < at))
+      incomeAt_.push_back({at, IncomePerSecond(game.Gm())});
   while (nextSample_ < until) {
     samples_.push_back(Take(game, nextSample_));
     nextSample_ += interval_;
@@ -56,13 +67,17 @@ void Recorder::Acted(const SimGame& game) {
     events += text;
     markers_.push_back(Marker{kind, now, gen, number, std::move(text)});
   };
-  if (gm.currentLevel != lastLevel_) {
-    // A reborn is the only way up; one event sees at most a few.
-    for (BigInt l = lastLevel_; l < gm.currentLevel; ++l) {
-      ++reborns_;
-      mark(Marker::Kind::reborn, -1, reborns_, "reborn " + std::to_string(reborns_));
-    }
-    lastLevel_ = gm.currentLevel;
+  for (; reborns_ < game.Reborns().size(); ++reborns_) {
+    const RebornTaken& r = game.Reborns()[reborns_];
+    const int n = static_cast<int>(reborns_) + 1;
+    mark(Marker::Kind::reborn, -1, n, "reborn " + std::to_string(n));
+    markers_.back().collected = r.collected;
+    markers_.back().gain = IncomeFactor(static_cast<double>(r.recoinBefore) + r.collected) / IncomeFactor(r.recoinBefore);
+  }
+  if (game.Purchases() != purchases_) {
+    purchases_ = game.Purchases();
+    Waited(lastPurchase_, now);
+    lastPurchase_ = now;
   }
   for (size_t i = 0; i < gm.gens.size() && i < names_.size(); ++i) {
     const scrGeneratorItem& row = *gm.gens[i];
@@ -87,6 +102,10 @@ void Recorder::Acted(const SimGame& game) {
 }
 
 void Recorder::Finish(const SimGame& game) {
+  const double now = game.Seconds();
+  for (double at : kIncomeCheckpoints)
+    if (at == now && (incomeAt_.empty() || incomeAt_.back().seconds < at)) incomeAt_.push_back({at, IncomePerSecond(game.Gm())});
+  Waited(lastPurchase_, now);
   if (samples_.empty() || samples_.back().seconds < game.Seconds()) samples_.push_back(Take(game, game.Seconds()));
 }
 
@@ -98,7 +117,6 @@ const Marker* Recorder::First(Marker::Kind kind, int gen) const {
 
 std::vector<PacingLine> Pacing(const Recorder& rec) {
   std::vector<PacingLine> out;
-  int reborns = 0;
   bool manager = false;
   for (const Marker& m : rec.Markers()) {
     if (m.kind == Marker::Kind::generator) {
@@ -106,9 +124,10 @@ std::vector<PacingLine> Pacing(const Recorder& rec) {
     } else if (m.kind == Marker::Kind::manager && !manager) {
       manager = true;
       out.push_back({"first manager (" + rec.GeneratorNames()[static_cast<size_t>(m.gen)] + ")", m.seconds});
-    } else if (m.kind == Marker::Kind::reborn && reborns < 3) {
-      ++reborns;
-      out.push_back({m.text, m.seconds});
+    } else if (m.kind == Marker::Kind::reborn) {
+      char gain[96];
+      std::snprintf(gain, sizeof gain, " (+%d recoin, income x%.3g)", m.collected, m.gain);
+      out.push_back({m.text + gain, m.seconds});
     }
   }
   return out;
@@ -234,17 +253,32 @@ class Svg {
   std::ostream& out_;
 };
 
-// A panel with a log axis over decades, for amounts of any size.
-void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<Sample>& samples,
-              BigInt Sample::*field, const char* label, const char* color) {
+// One run's line on a log panel.
+struct LogSeries {
+  const std::vector<Sample>* samples;
+  const char* color;
+  std::string name;
+};
+
+// A panel with a log axis over decades, for amounts of any size; the series' names in a row
+// above it after the label.
+// log10 of one amount of a sample.
+using LogOf = double (*)(const Sample&);
+double LogMoney(const Sample& s) { return Log10(s.money); }
+double LogIncome(const Sample& s) { return Log10(s.incomePerSecond); }
+double LogRecoin(const Sample& s) { return s.recoin > 0 ? std::log10(static_cast<double>(s.recoin)) : -INFINITY; }
+
+void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<LogSeries>& series, LogOf field,
+              const char* label, const char* color) {
   double lo = INFINITY, hi = -INFINITY;
-  for (const Sample& s : samples) {
-    const double l = Log10(s.*field);
-    if (std::isfinite(l)) {
-      lo = std::min(lo, l);
-      hi = std::max(hi, l);
+  for (const LogSeries& line : series)
+    for (const Sample& s : *line.samples) {
+      const double l = field(s);
+      if (std::isfinite(l)) {
+        lo = std::min(lo, l);
+        hi = std::max(hi, l);
+      }
     }
-  }
   if (!std::isfinite(lo)) lo = hi = 0;
   const double bottom = std::floor(lo), top = std::max(std::ceil(hi), bottom + 1);
   auto y = [&](double l) { return p.Bottom() - p.height * (std::clamp(l, bottom, top) - bottom) / (top - bottom); };
@@ -257,10 +291,17 @@ void LogPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<Sam
     for (int i = 0; i < d; ++i) power *= 10;
     svg.Text(kLeft - 6, y(d) + 4, CurrentyConvert::FormatBigInt(power), "text-anchor=\"end\" class=\"tick\"");
   }
-  std::vector<std::pair<double, double>> pts;
-  for (const Sample& s : samples) pts.emplace_back(t.X(s.seconds), y(Log10(s.*field)));
-  svg.Polyline(pts, color);
-  svg.Text(kLeft, p.top - 8, label, ("class=\"label\" fill=\"" + std::string(color) + "\"").c_str());
+  double labelX = kLeft;
+  svg.Text(labelX, p.top - 8, label, ("class=\"label\" fill=\"" + std::string(color) + "\"").c_str());
+  labelX += 8.0 * static_cast<double>(std::string(label).size()) + 24;
+  for (const LogSeries& line : series) {
+    std::vector<std::pair<double, double>> pts;
+    for (const Sample& s : *line.samples) pts.emplace_back(t.X(s.seconds), y(field(s)));
+    svg.Polyline(pts, line.color);
+    if (line.name.empty()) continue;
+    svg.Text(labelX, p.top - 8, line.name, ("class=\"label\" fill=\"" + std::string(line.color) + "\"").c_str());
+    labelX += 8.0 * static_cast<double>(line.name.size()) + 24;
+  }
 }
 
 // A panel with a linear axis from 0 (or 1) to the largest value of its series.
@@ -292,6 +333,32 @@ void LinearPanel(Svg& svg, const Panel& p, const TimeAxis& t, const std::vector<
   }
 }
 
+// The document's start: size, styles, a white ground and the title.
+void OpenSvg(Svg& svg, double height, const std::string& title, const char* markFill) {
+  svg.Raw() << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << F(height)
+            << "\" viewBox=\"0 0 " << kWidth << ' ' << F(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
+            << "<style>.tick{fill:#6b7280;font-size:11px}.label{font-weight:bold;font-size:13px}"
+               ".lane{fill:#374151;font-size:11px}.mark{font-size:9px" << markFill << "}</style>\n"
+            << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+  svg.Text(kLeft, 30, "Kilowatt pacing: " + title, "font-size=\"18\" font-weight=\"bold\"");
+}
+
+// The time axis across the panels, labelled under the last one, and each panel's frame.
+void TimeGrid(Svg& svg, const TimeAxis& t, const std::vector<const Panel*>& panels) {
+  const Panel& last = *panels.back();
+  const double step = NiceStep(t.total / t.unit, 8);
+  for (double v = 0; v <= t.total / t.unit + 1e-9; v += step) {
+    const double x = t.X(v * t.unit);
+    for (const Panel* p : panels) svg.Line(x, p->top, x, p->Bottom(), "#f3f4f6");
+    svg.Text(x, last.Bottom() + 14, Number(v, "%.10g"), "text-anchor=\"middle\" class=\"tick\"");
+  }
+  svg.Text(kLeft + kPlotWidth, last.Bottom() + 28, std::string("game time (") + t.name + ")",
+           "text-anchor=\"end\" class=\"tick\"");
+  for (const Panel* p : panels)
+    svg.Raw() << "<rect x=\"" << kLeft << "\" y=\"" << F(p->top) << "\" width=\"" << kPlotWidth << "\" height=\""
+              << F(p->height) << "\" fill=\"none\" stroke=\"#9ca3af\"/>\n";
+}
+
 }  // namespace
 
 void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
@@ -308,17 +375,12 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
   const double height = timeline.Bottom() + 52;
 
   Svg svg(out);
-  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << F(height)
-      << "\" viewBox=\"0 0 " << kWidth << ' ' << F(height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
-      << "<style>.tick{fill:#6b7280;font-size:11px}.label{font-weight:bold;font-size:13px}"
-         ".lane{fill:#374151;font-size:11px}.mark{font-size:9px;fill:#374151}</style>\n"
-      << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-  svg.Text(kLeft, 30, "Kilowatt pacing: " + info.title, "font-size=\"18\" font-weight=\"bold\"");
+  OpenSvg(svg, height, info.title, ";fill:#374151");
   for (size_t i = 0; i < info.notes.size(); ++i)
     svg.Text(kLeft, 50 + 16.0 * static_cast<double>(i), info.notes[i], "class=\"tick\"");
 
-  LogPanel(svg, money, t, samples, &Sample::money, "money", "#2563eb");
-  LogPanel(svg, income, t, samples, &Sample::incomePerSecond, "income per second", "#16a34a");
+  LogPanel(svg, money, t, {{&samples, "#2563eb", ""}}, LogMoney, "money", "#2563eb");
+  LogPanel(svg, income, t, {{&samples, "#16a34a", ""}}, LogIncome, "income per second", "#16a34a");
   Series lv{{}, "level", "#9333ea", nullptr};
   Series rc{{}, "recoin", "#ea580c", nullptr};
   Series cr{{}, "cumulated recoin", "#f59e0b", "5 3"};
@@ -331,17 +393,7 @@ void WriteSvg(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
   LinearPanel(svg, recoin, t, samples, {rc, cr}, 0);
 
   // The time axis under every panel, labelled under the last one.
-  const double step = NiceStep(total / t.unit, 8);
-  for (double v = 0; v <= total / t.unit + 1e-9; v += step) {
-    const double x = t.X(v * t.unit);
-    for (const Panel* p : {&money, &income, &level, &recoin}) svg.Line(x, p->top, x, p->Bottom(), "#f3f4f6");
-    svg.Text(x, recoin.Bottom() + 14, Number(v, "%.10g"), "text-anchor=\"middle\" class=\"tick\"");
-  }
-  svg.Text(kLeft + kPlotWidth, recoin.Bottom() + 28, std::string("game time (") + t.name + ")",
-           "text-anchor=\"end\" class=\"tick\"");
-  for (const Panel* p : {&money, &income, &level, &recoin})
-    out << "<rect x=\"" << kLeft << "\" y=\"" << F(p->top) << "\" width=\"" << kPlotWidth << "\" height=\""
-        << F(p->height) << "\" fill=\"none\" stroke=\"#9ca3af\"/>\n";
+  TimeGrid(svg, t, {&money, &income, &level, &recoin});
 
   // A lane per generator: its first unit (a dot), its manager (M) and its milestones (stars).
   svg.Text(kLeft, timeline.top - 8, "firsts: bought \u25CF  manager M  milestone \u2605n  reborn R", "class=\"label\"");
@@ -393,6 +445,134 @@ void WriteHtml(std::ostream& out, const Recorder& rec, const ChartInfo& info) {
     out << "<tr><td>" << Escape(line.what) << "</td><td class=\"t\">" << PlayTimeText(line.seconds) << "</td></tr>\n";
   out << "</table>\n";
   WriteSvg(out, rec, info);
+  out << "</body>\n</html>\n";
+}
+
+// --- comparison ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kRunColors[] = {"#2563eb", "#dc2626", "#16a34a", "#9333ea", "#ea580c", "#0891b2", "#ca8a04", "#4b5563"};
+
+const char* RunColor(size_t i) { return kRunColors[i % std::size(kRunColors)]; }
+
+std::string TimeOr(const Marker* m) { return m ? PlayTimeText(m->seconds) : "-"; }
+
+}  // namespace
+
+Table CompareTable(const std::vector<Compared>& runs) {
+  Table t;
+  std::vector<std::string> header{"reached"};
+  for (const Compared& r : runs) header.push_back(r.name);
+  t.push_back(header);
+  auto row = [&](const std::string& what, const std::function<std::string(const Recorder&)>& cell) {
+    std::vector<std::string> line{what};
+    for (const Compared& r : runs) line.push_back(cell(*r.rec));
+    t.push_back(std::move(line));
+  };
+  const std::vector<std::string> names = runs.empty() ? std::vector<std::string>{} : runs[0].rec->GeneratorNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    row(names[i], [i](const Recorder& rec) { return TimeOr(rec.First(Marker::Kind::generator, static_cast<int>(i))); });
+  row("first manager", [](const Recorder& rec) { return TimeOr(rec.First(Marker::Kind::manager)); });
+  row("first reborn", [](const Recorder& rec) {
+    const Marker* m = rec.First(Marker::Kind::reborn);
+    if (!m) return std::string("-");
+    char gain[48];
+    std::snprintf(gain, sizeof gain, " (x%.3g)", m->gain);
+    return PlayTimeText(m->seconds) + gain;
+  });
+  row("reborns", [](const Recorder& rec) {
+    return std::to_string(std::count_if(rec.Markers().begin(), rec.Markers().end(),
+                                        [](const Marker& m) { return m.kind == Marker::Kind::reborn; }));
+  });
+  for (double at : kIncomeCheckpoints)
+    row("income per second at " + PlayTimeText(at), [at](const Recorder& rec) {
+      for (const IncomeAt& i : rec.IncomeCheckpoints())
+        if (i.seconds == at) return CurrentyConvert::FormatBigInt(i.incomePerSecond);
+      return std::string("-");
+    });
+  row("longest wait to buy, first 2 h", [](const Recorder& rec) { return PlayTimeText(rec.LongestOpeningWait()); });
+  row("recoin at the end", [](const Recorder& rec) {
+    return rec.Samples().empty() ? std::string("-") : std::to_string(rec.Samples().back().recoin);
+  });
+  return t;
+}
+
+void WriteMarkdown(std::ostream& out, const Table& table) {
+  for (size_t r = 0; r < table.size(); ++r) {
+    out << '|';
+    for (const std::string& cell : table[r]) out << ' ' << cell << " |";
+    out << '\n';
+    if (r == 0) {
+      out << '|';
+      for (size_t c = 0; c < table[r].size(); ++c) out << "---|";
+      out << '\n';
+    }
+  }
+}
+
+void WriteCompareSvg(std::ostream& out, const std::vector<Compared>& runs, const std::string& title) {
+  double total = 1;
+  for (const Compared& r : runs)
+    if (!r.rec->Samples().empty()) total = std::max(total, r.rec->Samples().back().seconds);
+  const TimeAxis t = MakeTimeAxis(total);
+  // A lane per run, its name above its line: names of any length stay in the picture.
+  constexpr double kRunLane = 30;
+  const Panel income{kTop + 34, 260};
+  const Panel recoin{income.Bottom() + kGap, 200};
+  const Panel timeline{recoin.Bottom() + kGap + 6, kRunLane * static_cast<double>(runs.size())};
+  const double height = timeline.Bottom() + 52;
+
+  Svg svg(out);
+  OpenSvg(svg, height, title, "");
+  svg.Text(kLeft, 50, "one line per strategy; under the panels a lane each: R a reborn, \u25CF a generator's first unit",
+           "class=\"tick\"");
+
+  std::vector<LogSeries> series;
+  for (size_t i = 0; i < runs.size(); ++i) series.push_back({&runs[i].rec->Samples(), RunColor(i), runs[i].name});
+  LogPanel(svg, income, t, series, LogIncome, "income per second", "#111827");
+  for (LogSeries& s : series) s.name.clear();
+  LogPanel(svg, recoin, t, series, LogRecoin, "recoin", "#111827");
+
+  TimeGrid(svg, t, {&income, &recoin});
+
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const double y = timeline.top + kRunLane * (static_cast<double>(i) + 0.7);
+    const std::string fill = std::string("fill=\"") + RunColor(i) + "\"";
+    svg.Line(kLeft, y, kLeft + kPlotWidth, y, "#e5e7eb");
+    svg.Text(kLeft, y - 8, runs[i].name, ("class=\"lane\" " + fill).c_str());
+    for (const Marker& m : runs[i].rec->Markers()) {
+      const double x = t.X(m.seconds);
+      if (m.kind == Marker::Kind::reborn) {
+        out << "<g><title>" << Escape(m.text) << "</title>";
+        svg.Text(x, y + 4, "R", ("text-anchor=\"middle\" class=\"mark\" " + fill).c_str());
+        out << "</g>\n";
+      } else if (m.kind == Marker::Kind::generator) {
+        out << "<circle cx=\"" << F(x) << "\" cy=\"" << F(y) << "\" r=\"3.5\" " << fill << "><title>"
+            << Escape(m.text) << "</title></circle>\n";
+      }
+    }
+  }
+  out << "</svg>\n";
+}
+
+void WriteCompareHtml(std::ostream& out, const std::vector<Compared>& runs, const std::string& title) {
+  out << "<!doctype html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Kilowatt pacing: "
+      << Escape(title) << "</title>\n<style>body{font-family:sans-serif;margin:24px;color:#111827}"
+      << "table{border-collapse:collapse;margin:12px 0 24px}td,th{padding:3px 12px;border-bottom:1px solid #e5e7eb;"
+      << "text-align:left}td.t{text-align:right;font-variant-numeric:tabular-nums}svg{max-width:100%;height:auto}"
+      << "</style>\n</head>\n<body>\n<h1>Kilowatt pacing: " << Escape(title) << "</h1>\n<table>\n";
+  const Table table = CompareTable(runs);
+  for (size_t r = 0; r < table.size(); ++r) {
+    out << "<tr>";
+    for (size_t c = 0; c < table[r].size(); ++c) {
+      const char* tag = r == 0 ? "th" : "td";
+      out << '<' << tag << (r && c ? " class=\"t\"" : "") << '>' << Escape(table[r][c]) << "</" << tag << '>';
+    }
+    out << "</tr>\n";
+  }
+  out << "</table>\n";
+  WriteCompareSvg(out, runs, title);
   out << "</body>\n</html>\n";
 }
 

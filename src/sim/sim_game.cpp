@@ -77,6 +77,14 @@ void SimGame::Advance(long long frames) {
   rt_->Changes().Clear();
 }
 
+bool SimGame::Bought(bool done) {
+  if (done) {
+    ++purchases_;
+    lastPurchase_ = Seconds();
+  }
+  return done;
+}
+
 bool SimGame::BuyUnit(int gen) {
   scrGameManager& gm = Gm();
   if (gen < 0 || static_cast<size_t>(gen) >= gm.gens.size()) return false;
@@ -87,7 +95,7 @@ bool SimGame::BuyUnit(int gen) {
   if (!Pressable(b)) return false;
   const std::int32_t before = row.currentGenCount;
   b->Invoke();
-  return row.currentGenCount != before;
+  return Bought(row.currentGenCount != before);
 }
 
 bool SimGame::StartCycle(int gen) {
@@ -107,7 +115,7 @@ bool SimGame::HireManager(int id) {
   UiButton* b = Pressable(gm.managerButtons[static_cast<size_t>(id)]);
   if (!b || gm.dataBase->isManagerActivated(id)) return false;
   b->Invoke();
-  return gm.dataBase->isManagerActivated(id);
+  return Bought(gm.dataBase->isManagerActivated(id));
 }
 
 bool SimGame::BuyUpgrade(int position) {
@@ -119,7 +127,7 @@ bool SimGame::BuyUpgrade(int position) {
   UiButton* b = Pressable(gm.upgradeButtons[static_cast<size_t>(position)]);
   if (!b || u.isOn) return false;
   b->Invoke();
-  return u.isOn;
+  return Bought(u.isOn);
 }
 
 bool SimGame::FreeReborn() {
@@ -128,8 +136,11 @@ bool SimGame::FreeReborn() {
     if (!b || b->Binding() != "RebornButton(false)") continue;
     if (!Pressable(b)) return false;
     const BigInt level = gm.currentLevel;
+    const std::int32_t recoin = gm.currentRecoin;
     b->Invoke();
-    return gm.currentLevel != level;
+    if (gm.currentLevel == level) return false;
+    reborns_.push_back({Seconds(), recoin, gm.currentRecoin - recoin});
+    return true;
   }
   return false;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/bigint.h"
 #include "core/game_data.h"
@@ -34,6 +35,13 @@ class CountingLog : public Log {
   void Write(LogLevel level, std::string_view line) override;
   long long infoLines = 0;
   std::map<std::string, int> problems;  // "warning: ..." / "error: ..." with their counts
+};
+
+// A free reborn as the player took it.
+struct RebornTaken {
+  double seconds = 0;
+  std::int32_t recoinBefore = 0;  // the recoin held just before
+  std::int32_t collected = 0;  // the recoin the reborn added
 };
 
 class SimGame {
@@ -68,7 +76,15 @@ class SimGame {
   bool BuyUpgrade(int position);
   bool FreeReborn();
 
+  // Units, managers and upgrades bought through the hands above, and when the last one was.
+  long long Purchases() const { return purchases_; }
+  double LastPurchaseSeconds() const { return lastPurchase_; }
+  const std::vector<RebornTaken>& Reborns() const { return reborns_; }
+
  private:
+  bool Bought(bool done);
+
+
   double step_;
   long long frame_ = 0;
   MemoryPrefStore store_;
@@ -81,6 +97,9 @@ class SimGame {
     void OpenUrl(const std::string&) override {}
   } os_;
   std::unique_ptr<Runtime> rt_;
+  long long purchases_ = 0;
+  double lastPurchase_ = 0;
+  std::vector<RebornTaken> reborns_;
 };
 
 // log10 of a positive amount of any size; -infinity for 0 and below.
