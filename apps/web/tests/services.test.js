@@ -48,9 +48,9 @@ test('a boost video: the first provider pays only when watched to the end, the s
   });
   assert.equal(await page.evaluate(() => window.kilowatt.game.flush()), true);
   const record = await k.saved(page);
-  // Two hours, less what ran since the reward if an autosave came between (one every 5 s).
+  // Two hours granted; the boost runs down from then, and an autosave may catch it a moment later.
   assert.equal(record.boostDuration[0], 'float');
-  assert.ok(record.boostDuration[1] <= 7200 && record.boostDuration[1] > 7190, String(record.boostDuration[1]));
+  assert.ok(record.boostDuration[1] > 7190 && record.boostDuration[1] <= 7200, `boost saved as ${record.boostDuration[1]}`);
 });
 
 test('the first provider\'s watched video pays through its rewarded event', async (ctx) => {
