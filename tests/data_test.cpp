@@ -17,6 +17,7 @@
 #include "core/embedded_data.h"
 #include "core/game_data.h"
 #include "core/scrGameManager.h"
+#include "presentation/announcer.h"
 #include "presentation/page_texts.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/feedback.h"
@@ -188,14 +189,20 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
         SCOPED_TRACE(n->Path());
         used.insert(t->id);
         ASSERT_GE(t->id, 0);
-        // The label shows its English text before the first language change.
-        ASSERT_NE(n->Get<UiText>(), nullptr);
-        EXPECT_EQ(n->Get<UiText>()->Text(), d.languages[0].text[static_cast<size_t>(t->id)]);
+        // The label (or a picture's name for screen readers) is its English text before the
+        // first language change.
+        const auto* text = n->Get<UiText>();
+        const auto* access = n->Get<UiAccess>();
+        ASSERT_TRUE(text || access);
+        EXPECT_EQ(text ? text->Text() : access->Name(), d.languages[0].text[static_cast<size_t>(t->id)]);
       }
     }
-    // The options of the notation drop-down.
-    if (index == kGameScene)
+    // The options of the notation drop-down and the announcer's words.
+    if (index == kGameScene) {
       for (int id : scrGameManager::Instance()->notationTextIds) used.insert(id);
+      for (UiNode* n : AllNodes(*s.rt))
+        if (auto* a = n->Get<scrAnnouncer>()) used.insert(a->textIds.begin(), a->textIds.end());
+    }
   }
   used.insert(98);
   used.insert(100);

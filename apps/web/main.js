@@ -22,6 +22,7 @@
   let closed = false;
   let flushing = false;
   let linkedSave = '';
+  let sheets = 0;
 
   // Answers from the outside world reach the game only outside its own calls.
   function deliver(fn) {
@@ -70,6 +71,13 @@
     o.dataset.screen = kind;
     o.setAttribute('role', 'dialog');
     o.innerHTML = `<div class="svc-card"><button class="svc-close" type="button" aria-label="Close">×</button>${html}</div>`;
+    // A sheet is named by its title.
+    const title = o.querySelector('h2');
+    if (title) {
+      title.id = 'sheet-title-' + ++sheets;
+      o.setAttribute('aria-labelledby', title.id);
+    }
+    o.setAttribute('aria-modal', 'true');
     o.close = () => {
       if (!o.isConnected) return;
       o.remove();
@@ -222,6 +230,16 @@
     }
     if (what === 'os.openUrl') {
       window.open(String(args[0]), '_blank', 'noopener');
+      return null;
+    }
+    if (what === 'os.prefersReducedMotion') return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches);
+    if (what === 'os.display') {
+      const [reduceMotion, highContrast, textPercent] = args;
+      const html = document.documentElement;
+      html.classList.toggle('reduce-motion', !!reduceMotion);
+      html.classList.toggle('theme-contrast', !!highContrast);
+      html.style.setProperty('--text-zoom', String(Math.max(1, Math.min(2, Number(textPercent) / 100 || 1))));
+      html.dataset.textSize = String(textPercent);
       return null;
     }
     if (what === 'os.vibrate') {

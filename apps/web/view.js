@@ -78,6 +78,19 @@
       if (value) sel.value = value;
     }
 
+    // The game's words for a screen reader: a drop-down's go on its <select>.
+    function setAccess(e, a) {
+      const target = e.querySelector(':scope > select.dd') || e;
+      if (a.role) e.setAttribute('role', a.role);
+      if (a.name) target.setAttribute('aria-label', a.name);
+      if (a.by) target.setAttribute('aria-labelledby', (a.name ? [target.id || (target.id = 'sel-' + e.id)] : []).concat(a.by.map(String)).join(' '));
+      if (a.live) {
+        if (!a.role) e.setAttribute('role', 'status');
+        e.setAttribute('aria-live', 'polite');
+        e.setAttribute('aria-atomic', 'true');
+      }
+    }
+
     function setShown(e, shown) {
       e.classList.toggle('off', !shown);
     }
@@ -178,6 +191,7 @@
         e.appendChild(sel);
         e.classList.add('has-dd');
       }
+      if (node.access) setAccess(e, node.access);
       if (node.anim) {
         e.classList.add('anim');
         for (const [k, v] of Object.entries(node.anim)) e.classList.toggle('is-' + k, !!v);
@@ -264,6 +278,11 @@
         case 'dropdown': {
           const sel = e.querySelector(':scope > select.dd');
           if (sel) sel.value = String(c.v);
+          break;
+        }
+        case 'accessName': {
+          const target = e.querySelector(':scope > select.dd') || e;
+          target.setAttribute('aria-label', c.t);
           break;
         }
         case 'options': {

@@ -60,8 +60,8 @@ struct FixedKey {
   KeyRule rule;
 };
 
-const std::array<FixedKey, 23>& FixedKeys() {
-  static const std::array<FixedKey, 23> keys{{
+const std::array<FixedKey, 26>& FixedKeys() {
+  static const std::array<FixedKey, 26> keys{{
       {"money", {SavedKind::Text, Check::Decimal, std::string("50"), 0}},
       {"level", {SavedKind::Text, Check::Decimal, std::string("1"), 1, kMaxLevel}},
       {"recoin", {SavedKind::Int, Check::Count, std::int32_t{0}}},
@@ -80,6 +80,10 @@ const std::array<FixedKey, 23>& FixedKeys() {
       {"notification", {SavedKind::Int, Check::Flag, std::int32_t{1}}},
       {"tutarial", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
       {"notation", {SavedKind::Int, Check::Choice, std::int32_t{0}, kNotationCount}},
+      // Missing, motion follows the device's setting.
+      {"reduceMotion", {SavedKind::Int, Check::Flag, std::nullopt}},
+      {"highContrast", {SavedKind::Int, Check::Flag, std::int32_t{0}}},
+      {"textSize", {SavedKind::Int, Check::Choice, std::int32_t{0}, 3}},
       // The statistics panel's counters.
       {"statMoneyEarned", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},
       {"statCycles", {SavedKind::Text, Check::Decimal, std::string("0"), 0}},

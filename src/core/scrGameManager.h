@@ -106,6 +106,8 @@ class scrGameManager : public Component {
   // The settings' choice of how amounts read (kept under "notation").
   UiDropdown* notationSelector = nullptr;
   std::vector<int> notationTextIds;  // the options' names, in Notation order
+  // The quantity in words for screen readers ("x10", "MAX"): the button shows a picture.
+  UiText* multiplierButtonText = nullptr;
 
   // Lifecycle (core/).
   void OnCreate() override;
@@ -145,6 +147,8 @@ class scrGameManager : public Component {
   scrGeneratorItem* GetWantedGen(int _id) const;
   void HandleGenBuyButton();
   void MultiplierButton();
+  // "mult/x10" reads "x10", "mult/max" "MAX".
+  static std::string QuantityName(const Sprite& sprite);
 
   // Managers (progression/).
   void BuyManager(int _id);

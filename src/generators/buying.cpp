@@ -56,13 +56,22 @@ void scrGameManager::HandleGenBuyButton() {
     if (g) g->HandleBuyButton();
 }
 
+std::string scrGameManager::QuantityName(const Sprite& sprite) {
+  std::string name = sprite.substr(sprite.rfind('/') + 1);
+  if (name == "max") return "MAX";
+  return name;
+}
+
 void scrGameManager::MultiplierButton() {
   if (clickSound) clickSound->Play();
   const int modes = static_cast<int>(multiplierButtonSprites.size());
   currentMultiplierButtonId += 1;
   if (currentMultiplierButtonId >= modes) currentMultiplierButtonId = 0;
   if (multiplierButton) {
-    if (currentMultiplierButtonId < modes) multiplierButton->SetSprite(multiplierButtonSprites[currentMultiplierButtonId]);
+    if (currentMultiplierButtonId < modes) {
+      multiplierButton->SetSprite(multiplierButtonSprites[currentMultiplierButtonId]);
+      if (multiplierButtonText) multiplierButtonText->SetText(QuantityName(multiplierButtonSprites[currentMultiplierButtonId]));
+    }
     if (auto* a = multiplierButton->Node().Get<UiAnimator>()) a->SetTrigger("click");
   }
   isXNextOn = false;

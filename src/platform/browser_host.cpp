@@ -168,5 +168,11 @@ void PageOs::Quit() { Call(bridge_, "os.quit"); }
 void PageOs::OpenUrl(const std::string& url) { Call(bridge_, "os.openUrl", json::array({url})); }
 void PageOs::ShowSaveScreen(const std::string& screen) { Call(bridge_, "os.saveScreen", json::array({screen})); }
 void PageOs::Vibrate(int milliseconds) { Call(bridge_, "os.vibrate", json::array({milliseconds})); }
+bool PageOs::PrefersReducedMotion() {
+  return AnswerIsTrue(Call(bridge_, "os.prefersReducedMotion"));
+}
+void PageOs::ApplyDisplay(bool reduceMotion, bool highContrast, int textPercent) {
+  Call(bridge_, "os.display", json::array({reduceMotion, highContrast, textPercent}));
+}
 
 }  // namespace kw

@@ -145,6 +145,8 @@ class PageOs : public OperatingSystem {
   void OpenUrl(const std::string& url) override;
   void ShowSaveScreen(const std::string& screen) override;
   void Vibrate(int milliseconds) override;
+  bool PrefersReducedMotion() override;
+  void ApplyDisplay(bool reduceMotion, bool highContrast, int textPercent) override;
 
  private:
   PageBridge& bridge_;

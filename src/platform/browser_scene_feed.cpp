@@ -47,6 +47,7 @@ const char* KindName(ChangeKind k) {
     case ChangeKind::Toggle: return "toggle";
     case ChangeKind::Dropdown: return "dropdown";
     case ChangeKind::DropdownOptions: return "options";
+    case ChangeKind::AccessName: return "accessName";
     case ChangeKind::AnimBool: return "animBool";
     case ChangeKind::AnimTrigger: return "animTrigger";
     case ChangeKind::SoundPlay: return "soundPlay";
@@ -101,6 +102,13 @@ struct NodeWriter {
         if (auto it = bools.find(n.Id()); it != bools.end())
           for (auto& [name, on] : it->second) anim[name] = on;
         j["anim"] = std::move(anim);
+      } else if (auto* a = dynamic_cast<UiAccess*>(at)) {
+        json access = json::object();
+        if (!a->Role().empty()) access["role"] = a->Role();
+        if (!a->Name().empty()) access["name"] = a->Name();
+        if (!a->NamedByIds().empty()) access["by"] = a->NamedByIds();
+        if (a->Live()) access["live"] = true;
+        j["access"] = std::move(access);
       } else if (auto* s = dynamic_cast<UiSound*>(at)) {
         j["sound"] = {{"clip", s->Clip()}, {"volume", Short(s->Volume())}, {"plays", s->PlayCount()}};
       }
@@ -210,6 +218,7 @@ std::string SceneFeed::Batch() {
         e["v"] = NumberList(c.text);
         break;
       case ChangeKind::Text:
+      case ChangeKind::AccessName:
       case ChangeKind::Sprite:
       case ChangeKind::AnimTrigger:
         e["t"] = c.text;

@@ -16,6 +16,10 @@ class OperatingSystem {
   virtual void ShowSaveScreen(const std::string& /*screen*/) {}
   // A short buzz, where the device has it.
   virtual void Vibrate(int /*milliseconds*/) {}
+  // Whether the device asks for reduced motion.
+  virtual bool PrefersReducedMotion() { return false; }
+  // How the screen is to look: reduced motion, the high-contrast theme, the text size.
+  virtual void ApplyDisplay(bool /*reduceMotion*/, bool /*highContrast*/, int /*textPercent*/) {}
 };
 
 }  // namespace kw

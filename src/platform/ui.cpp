@@ -262,6 +262,18 @@ void UiDropdown::SetOptions(std::vector<std::string> options) {
   Record(ChangeKind::DropdownOptions);
 }
 
+void UiAccess::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  Record(ChangeKind::AccessName, name_);
+}
+
+void UiAccess::NamedBy(std::vector<const UiNode*> nodes) {
+  namedBy_.clear();
+  for (const UiNode* n : nodes)
+    if (n) namedBy_.push_back(n->Id());
+}
+
 void UiDropdown::PlayerSet(int index) {
   if (index == value_) return;
   SetValue(index);

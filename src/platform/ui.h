@@ -32,6 +32,7 @@ enum class ChangeKind {
   Toggle,        // number: 1 or 0
   Dropdown,      // number: index
   DropdownOptions,  // the option texts changed (a language change); front ends read them from the tree
+  AccessName,    // text: what a screen reader calls the node
   AnimBool,      // text: parameter name, number: 1 or 0
   AnimTrigger,   // text: trigger name
   SoundPlay,
@@ -308,6 +309,29 @@ class UiAnimator : public UiHandle {
  private:
   std::unordered_map<std::string, bool> bools_;
   std::unordered_map<std::string, int> triggers_;
+};
+
+// What a screen reader makes of a node: its role ("group", "status", or none for what the
+// node's other handles make it), its name, the nodes whose texts name it after that (in
+// order, so a row reads as name, units, income, timer and price), and for a live node that
+// a change of its text is announced, politely.
+class UiAccess : public UiHandle {
+ public:
+  std::unique_ptr<Attachment> Clone() const override { return std::make_unique<UiAccess>(*this); }
+  explicit UiAccess(std::string role = {}) : role_(std::move(role)) {}
+  void SetName(std::string name);
+  const std::string& Name() const { return name_; }
+  const std::string& Role() const { return role_; }
+  void NamedBy(std::vector<const UiNode*> nodes);
+  const std::vector<int>& NamedByIds() const { return namedBy_; }
+  void SetLive(bool on) { live_ = on; }
+  bool Live() const { return live_; }
+
+ private:
+  std::string role_;
+  std::string name_;
+  std::vector<int> namedBy_;
+  bool live_ = false;
 };
 
 class UiSound : public UiHandle {

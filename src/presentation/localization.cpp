@@ -63,7 +63,9 @@ UiText* scrTranslator::Label() {
 
 void scrTranslator::GetText() {
   UiText* label = Label();
-  if (!label) {
+  // A control without a label of its own (a picture) is named for screen readers instead.
+  UiAccess* access = label ? nullptr : Node().Get<UiAccess>();
+  if (!label && !access) {
     Logger().Info("myText is missing on GetText. So return!!!");
     return;
   }
@@ -76,7 +78,10 @@ void scrTranslator::GetText() {
     if (!gm) Logger().Warning("game manager is not exist yet");
     return;
   }
-  label->SetText(table->GetTranslation(id));
+  if (label)
+    label->SetText(table->GetTranslation(id));
+  else
+    access->SetName(table->GetTranslation(id));
 }
 
 void scrTranslator::DisplayText(const std::string& text) {

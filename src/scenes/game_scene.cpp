@@ -16,6 +16,8 @@
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/announcer.h"
+#include "presentation/display_settings.h"
 #include "presentation/feedback.h"
 #include "presentation/hotkeys.h"
 #include "presentation/panel_helpers.h"
@@ -49,8 +51,14 @@ class GameSceneBuilder {
     Feedback(root);
     Sounds(root);
     UiNode& screen = s_.Node(root, "screen");
-    // With the screen, not the controller: it goes with the nodes it presses.
+    // With the screen, not the controller: they go with the nodes they use.
     screen.Add<scrHotkeys>();
+    display_ = &screen.Add<scrDisplaySettings>();
+    auto& announcer = screen.Add<scrAnnouncer>();
+    announcer.announcer = &s_.Text(screen, "announcer");
+    announcer.announcer->Node().Add<UiAccess>().SetLive(true);
+    for (const char* key : {"announcePaid", "announceMilestone", "announceCoins", "announceBoost", "announceLevel"})
+      announcer.textIds.push_back(d_.TextId(key));
     TopBar(screen);
     GeneratorList(screen);
     BottomBar(screen);
@@ -154,6 +162,9 @@ class GameSceneBuilder {
     gm_->currentTeslaCoinDisplayer = &s_.Text(tc, "currentTeslaCoinDisplayer", "0");
     UiButton& mult = s_.Button(bar, "multiplierButton", "MultiplierButton()", [gm = gm_] { gm->MultiplierButton(); });
     gm_->multiplierButton = &mult.Node().Add<UiImage>(d_.quantitySprites.empty() ? Sprite{} : d_.quantitySprites[0]);
+    gm_->multiplierButtonText = &s_.Text(
+        mult.Node(), "quantity", d_.quantitySprites.empty() ? "" : scrGameManager::QuantityName(d_.quantitySprites[0]));
+    s_.AccessName(mult.Node(), "a11yQuantity", {&gm_->multiplierButtonText->Node()});
     mult.Node().Add<UiAnimator>();
     UiNode& income = s_.Node(bar, "income");
     fb_->incomePerSecondDisplayer = &s_.Text(income, "incomePerSecondDisplayer", "0.0$");
@@ -172,7 +183,9 @@ class GameSceneBuilder {
     for (const GeneratorData& g : d_.generators) {
       UiNode& node = s_.Node(list, "gen" + std::to_string(g.id));
       auto& row = node.Add<scrGeneratorItem>();
-      s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
+      UiButton& picture =
+          s_.RowParts(node, row, g, "genButton", "scrGeneratorItem.BuyGen()", [r = &row] { r->BuyGen(); });
+      RowAccess(node, row, picture);
       // Held down, a buy repeats.
       row.buyButton->SetRepeats(true);
       if (UiNode* unlock = node.Tree().Find("gen" + std::to_string(g.id) + "/closedGenPanel/unlockButton"))
@@ -197,6 +210,17 @@ class GameSceneBuilder {
     }
   }
 
+  // A screen reader reads a row as its name, units, income, timer and price, and its
+  // picture as "Run" and the generator's name and timer.
+  void RowAccess(UiNode& node, scrGeneratorItem& row, UiButton& picture) {
+    UiNode* name = node.Tree().Find(node.Name() + "/name");
+    UiText& units = s_.Label(node, "unitsLabel", "units");
+    UiNode* perCycle = node.Tree().Find(node.Name() + "/income/label");
+    node.Add<UiAccess>("group").NamedBy({name, &row.genCount->Node(), &units.Node(), &row.genTickValueText->Node(),
+                                          perCycle, &row.genTimerText->Node(), &row.buyButton->Node()});
+    s_.AccessName(picture.Node(), "a11yRun", {name, &row.genTimerText->Node()});
+  }
+
   UiButton& PanelButton(UiNode& bar, const std::string& name, UiNode*& panelRef, const char* key, const char* icon,
                         UiImage*& highlight) {
     UiButton& b = s_.Button(bar, name, "", nullptr);
@@ -217,6 +241,7 @@ class GameSceneBuilder {
   void Balloon(UiNode& sky) {
     UiButton& b = s_.Button(sky, "suprizeBallon", "OpenSurprisePanel()", [gm = gm_] { gm->OpenSurprisePanel(); });
     b.Node().Add<UiImage>("icon/balloon");
+    s_.AccessName(b.Node(), "surpriseTitle");
     gm_->suprizeBallon = &b.Node().Add<UiAnimator>();
   }
 
@@ -365,6 +390,7 @@ class GameSceneBuilder {
       UiButton& b = s_.Button(list, "avatarSelect" + std::to_string(i), Arg("ChangeAvatar", index),
                               [gm = gm_, index] { gm->ChangeAvatar(index); });
       s_.Image(b.Node(), "picture", d_.avatars[i].sprite);
+      s_.AccessName(b.Node(), "a11yAvatar");
       // Only an owned avatar can be chosen; the free one is owned from the start.
       b.SetInteractable(i == 0);
       avatarSelect_.push_back(&b);
@@ -384,17 +410,39 @@ class GameSceneBuilder {
 
   UiToggle& SettingToggle(UiNode& page, const char* row, const char* key, const char* name) {
     UiNode& r = s_.Node(page, row);
-    s_.Label(r, "label", key);
+    UiText& label = s_.Label(r, "label", key);
     UiToggle& t = s_.Node(r, name).Add<UiToggle>();
+    t.Node().Add<UiAccess>().NamedBy({&label.Node()});
     t.SetOn(true);
     t.OnChanged([gm = gm_](bool) { gm->SaveSettings(); });
     return t;
   }
 
+  void DisplayRows(UiNode& page) {
+    auto save = [d = display_] { d->SaveDisplay(); };
+    for (auto [row, key, name, field] :
+         {std::tuple{"motion", "reduceMotion", "reduceMotionToggle", &display_->reduceMotionToggle},
+          std::tuple{"contrast", "highContrast", "highContrastToggle", &display_->highContrastToggle}}) {
+      UiNode& r = s_.Node(page, row);
+      UiText& label = s_.Label(r, "label", key);
+      UiToggle& t = s_.Node(r, name).Add<UiToggle>();
+      t.Node().Add<UiAccess>().NamedBy({&label.Node()});
+      t.OnChanged([save](bool) { save(); });
+      *field = &t;
+    }
+    UiNode& size = s_.Node(page, "textSize");
+    UiText& label = s_.Label(size, "label", "textSize");
+    std::vector<std::string> sizes;
+    for (int percent : scrDisplaySettings::kTextPercents) sizes.push_back(std::to_string(percent) + " %");
+    display_->textSizeSelector = &s_.Node(size, "textSizeSelector").Add<UiDropdown>(std::move(sizes));
+    display_->textSizeSelector->Node().Add<UiAccess>().NamedBy({&label.Node()});
+    display_->textSizeSelector->OnChanged([save](int) { save(); });
+  }
+
   // Its options are translated at every language change, so they start as the English names.
   void NotationRow(UiNode& page) {
     UiNode& row = s_.Node(page, "notation");
-    s_.Label(row, "label", "notation");
+    UiText& label = s_.Label(row, "label", "notation");
     std::vector<std::string> names;
     for (const char* key : {"notationStandard", "notationScientific", "notationEngineering", "notationLetters"}) {
       gm_->notationTextIds.push_back(d_.TextId(key));
@@ -402,6 +450,7 @@ class GameSceneBuilder {
     }
     gm_->notationSelector = &s_.Node(row, "notationSelector").Add<UiDropdown>(std::move(names));
     gm_->notationSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
+    gm_->notationSelector->Node().Add<UiAccess>().NamedBy({&label.Node()});
   }
 
   void SettingsPage(UiNode& page) {
@@ -409,12 +458,14 @@ class GameSceneBuilder {
     gm_->musicToggle = &SettingToggle(page, "music", "music", "musicToggle");
     gm_->notificationToggle = &SettingToggle(page, "notifications", "notifications", "notificationToggle");
     UiNode& language = s_.Node(page, "language");
-    s_.Label(language, "label", "language");
+    UiText& languageLabel = s_.Label(language, "label", "language");
     // Each language is offered under its own name.
     gm_->languageSelector =
         &s_.Node(language, "languageSelector").Add<UiDropdown>(std::vector<std::string>{"English", "Türkçe", "Deutsch"});
+    gm_->languageSelector->Node().Add<UiAccess>().NamedBy({&languageLabel.Node()});
     gm_->languageSelector->OnChanged([gm = gm_](int) { gm->SaveSettings(); });
     NotationRow(page);
+    DisplayRows(page);
     // What the keyboard does (scrHotkeys).
     UiNode& keys = s_.Node(page, "hotkeys");
     s_.Label(keys, "label", "hotkeys");
@@ -721,6 +772,7 @@ class GameSceneBuilder {
   scrFeedback* fb_ = nullptr;
   scrArchievementControl* archievements_ = nullptr;
   UiNode* shade_ = nullptr;
+  scrDisplaySettings* display_ = nullptr;
   UiNode* menu_ = nullptr;
   UiNode* market_ = nullptr;
   UiNode* boost_ = nullptr;

@@ -34,6 +34,16 @@ UiText& Parts::LabelId(UiNode& parent, std::string name, int id) const {
   return text;
 }
 
+UiAccess& Parts::AccessName(UiNode& node, std::string_view key, std::vector<const UiNode*> namedBy) const {
+  const int id = data_.TextId(key);
+  UiAccess& access = node.Add<UiAccess>();
+  if (id >= 0 && !data_.languages.empty() && static_cast<size_t>(id) < data_.languages[0].text.size())
+    access.SetName(data_.languages[0].text[static_cast<size_t>(id)]);
+  access.NamedBy(std::move(namedBy));
+  node.Add<scrTranslator>().id = id;
+  return access;
+}
+
 UiButton& Parts::Button(UiNode& parent, std::string name, std::string binding, std::function<void()> fn) const {
   UiButton& b = Node(parent, std::move(name)).Add<UiButton>();
   b.Bind(std::move(binding), std::move(fn));

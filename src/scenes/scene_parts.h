@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/game_data.h"
 #include "host/runtime.h"
@@ -29,6 +30,9 @@ class Parts {
   // A button with one translated label under it, named "label".
   UiButton& LabelButton(UiNode& parent, std::string name, std::string_view key, std::string binding,
                         std::function<void()> fn) const;
+  // A screen reader's name for a control without a label of its own, translated as labels
+  // are; the texts of `namedBy` follow it.
+  UiAccess& AccessName(UiNode& node, std::string_view key, std::vector<const UiNode*> namedBy = {}) const;
   // A fixed label with a text id chosen by the caller.
   UiText& LabelId(UiNode& parent, std::string name, int id) const;
   // A generator's name: translated when the tables name it, its record name otherwise.

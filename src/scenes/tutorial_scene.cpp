@@ -21,6 +21,7 @@
 
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/display_settings.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/scrTutarialManager.h"
@@ -47,6 +48,8 @@ class TutorialSceneBuilder {
     tm_->clickSound = &s_.Node(sounds, "clickSound").Add<UiSound>("click");
 
     UiNode& screen = s_.Node(root, "screen");
+    // The player's display settings hold from the first screen on.
+    screen.Add<scrDisplaySettings>();
     TopBar(screen);
     Row(screen);
     BottomBar(screen);
