@@ -49,9 +49,24 @@ async function assertClear(page, paths) {
   }
 }
 
-// A float of the row's pay is on its way up.
+// Counts the floats from here on: a copy lives about a second, a slow test could miss it.
+async function watchFloats(page) {
+  await page.evaluate(() => {
+    window.__floats = [];
+    new MutationObserver((records) => {
+      for (const r of records)
+        for (const n of r.addedNodes)
+          if (n.classList && n.classList.contains('float-copy')) window.__floats.push({ row: n.parentElement.dataset.name, text: n.textContent });
+    }).observe(document.querySelector('[data-name="genList"]'), { childList: true, subtree: true });
+  });
+}
+
+// A float of the row's pay went up.
 async function floated(page, row) {
-  await page.locator(`${k.sel(row)} > [data-name="payout"].float-copy`).first().waitFor({ state: 'attached', timeout: 8000 });
+  await page.waitForFunction((r) => {
+    if (document.querySelector(`[data-name="${r}"] > [data-name="payout"].float-copy`)) return true;
+    return (window.__floats || []).some((f) => f.row === r);
+  }, row, { timeout: 8000 });
 }
 
 async function shot(page, ctx, name) {
@@ -82,6 +97,7 @@ test('a paid cycle floats its amount from the row; the money counts up to it and
   const price = await k.text(page, 'gen0/closedGenPanel/unlockButton/price');
   assert.equal(await k.text(page, 'nextGoal'), `Next: ${tr('gen0')}\u00a0${price.replace(/\$$/, '')}$`);
   await k.tap(page, 'gen0/closedGenPanel/unlockButton');
+  await watchFloats(page);
   await k.tap(page, 'gen0/genButton');
   const before = Number(await k.text(page, MONEY));
   const perCycle = Number(await k.text(page, 'gen0/income/genTickValueText'));
@@ -313,6 +329,7 @@ test('screenshots of the feedback in three languages at phone and desktop size',
       await k.visible(page, 'idlePanel').waitFor();
       await s.frames(page, 90);
       await shot(page, ctx, name('offline'));
+      await watchFloats(page);
       await k.tap(page, 'idleCollectButton');
       await s.frames(page, 10);
       await shot(page, ctx, name('main'));
