@@ -20,6 +20,7 @@
 #include "presentation/announcer.h"
 #include "presentation/page_texts.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
 #include "scene_fixture.h"
@@ -177,7 +178,13 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
   std::set<int> used;
   for (int index : {kTutorialScene, kGameScene}) {
     SceneRuntime s{index};
-    for (UiNode* n : AllNodes(*s.rt))
+    for (UiNode* n : AllNodes(*s.rt)) {
+      // Texts the feedback writes itself, filled in with amounts.
+      if (auto* fb = n->Get<scrFeedback>())
+        for (int id : fb->ids.All()) {
+          EXPECT_GE(id, 0);
+          used.insert(id);
+        }
       if (auto* t = n->Get<scrTranslator>()) {
         SCOPED_TRACE(n->Path());
         used.insert(t->id);
@@ -189,6 +196,7 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
         ASSERT_TRUE(text || access);
         EXPECT_EQ(text ? text->Text() : access->Name(), d.languages[0].text[static_cast<size_t>(t->id)]);
       }
+    }
     // The options of the notation drop-down and the announcer's words.
     if (index == kGameScene) {
       for (int id : scrGameManager::Instance()->notationTextIds) used.insert(id);

@@ -106,14 +106,35 @@ TEST(RewardsChest, BatchesAddUpToTheChestWhateverTheDraws) {
     }
     ASSERT_TRUE(s.gm->chestClaimButton->Node().IsShown());
     auto rows = s.ChestRows();
-    EXPECT_EQ(static_cast<int>(rows.size()), ticks);
+    // One line per generator: a batch for a generator already listed adds to its line.
+    EXPECT_LE(static_cast<int>(rows.size()), ticks);
+    std::set<std::string> names;
     int sum = 0;
-    for (auto* r : rows) sum += UnitsOf(s.RowText(r));
+    for (auto* r : rows) {
+      const std::string text = s.RowText(r);
+      EXPECT_TRUE(names.insert(text.substr(text.find(' ') + 1)).second) << text;
+      sum += UnitsOf(text);
+    }
     EXPECT_EQ(sum, 25);
     int granted = 0;
     for (auto* row : s.rows) granted += row->currentGenCount;
     EXPECT_EQ(granted, 25);
   }
+}
+
+TEST(RewardsChest, BatchesForOneGeneratorShareItsLine) {
+  RewardsScene s;
+  s.Start();
+  s.Begin();
+  s.gm->teslaCoin = 30;
+  for (int d : {1, 3, 2, 0, 1, 3}) s.random.Push(d);  // one to Gen3, two to Gen0, one more to Gen3
+  s.gm->ChestButton(3);
+  for (int i = 0; i < 2; ++i) s.rt->Tick(RewardsScene::kChestPause);  // the first batch comes at once
+  auto rows = s.ChestRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(s.RowText(rows[0]), "x2 Gen3");
+  EXPECT_EQ(s.RowText(rows[1]), "x2 Gen0");
+  EXPECT_EQ(s.rows[3]->currentGenCount, 2);
 }
 
 TEST(RewardsChest, BuyingAChestClearsThePreviousRowsFirst) {

@@ -356,7 +356,10 @@ TEST_F(StartedGameScene, TheRebornPopUpAlwaysOpensAtTheChoice) {
   EXPECT_FALSE(s.Node("PremiumReborn").IsShown());
   s.Press("rebornCancel");
   EXPECT_FALSE(s.Node("rebornPanel").IsShown());
-  EXPECT_FALSE(s.Node("shade").IsShown());
+  // Cancelling goes back where the pop-up was opened: the menu on its reborn page.
+  EXPECT_TRUE(s.Visible("rebornPage"));
+  EXPECT_TRUE(s.Node("shade").IsShown());
+  EXPECT_TRUE(gm->MenuButtonBack->Node().IsShown());
 }
 
 // --- the tutorial ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
   function kindOf(clip, name) {
     const s = (String(clip || '') + ' ' + String(name || '')).toLowerCase();
     if (/music|bgm|\bbg\b|background|theme|loop/.test(s)) return 'music';
+    if (/milestone|fanfare/.test(s)) return 'milestone';
     if (/claim|collect|coin|cash/.test(s)) return 'claim';
     if (/chest|anim|open|batch|sparkle/.test(s)) return 'chest';
     return 'click';
@@ -69,6 +70,11 @@
       const notes = [784, 988, 1175, 1568];
       notes.forEach((f, i) => tone('triangle', f, t + i * 0.045, 0.22, 0.12 * v));
       tone('sine', 3136, t + 0.16, 0.3, 0.04 * v);
+    },
+    milestone(v) {
+      const t = ctx.currentTime;
+      [659, 831, 988, 1319].forEach((f, i) => tone('triangle', f, t + i * 0.07, 0.28, 0.1 * v));
+      tone('sine', 1976, t + 0.28, 0.5, 0.06 * v, null, 2637);
     },
     claim(v) {
       const t = ctx.currentTime;

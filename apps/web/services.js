@@ -116,9 +116,10 @@
         .join('');
       overlay(
         'leaderboard',
-        '<h2>Levelboard</h2>' +
+        '<h2>Leaderboard</h2>' +
           (signedIn ? '' : '<p class="note">You are not signed in: new levels are not posted.</p>') +
-          (rows ? `<ol class="board">${rows}</ol>` : '<p class="empty">No level posted yet. Buy your first generator!</p>'),
+          // Levels rise by reborns only: that is what posts one.
+          (rows ? `<ol class="board">${rows}</ol>` : '<p class="empty">No level posted yet: each reborn raises your level and posts it here.</p>'),
       );
     }
 

@@ -95,7 +95,31 @@
       e.classList.toggle('off', !shown);
     }
 
+    // The game points the player at a node: it scrolls into view.
+    function focusNode(e) {
+      const still = root.matchMedia && root.matchMedia('(prefers-reduced-motion: reduce)').matches;
+      if (e.scrollIntoView) e.scrollIntoView({ block: 'center', inline: 'nearest', behavior: still ? 'auto' : 'smooth' });
+    }
+
+    // A float is a copy of the label that rises and goes by itself: a new one for each pay,
+    // so a quick run of them needs no restart (and no layout) of the one before. A few at a
+    // time per label.
+    const MAX_FLOATS = 3;
+    function float(e) {
+      const copy = e.cloneNode(true);
+      copy.removeAttribute('id');
+      copy.classList.add('float-copy', 'fx-float');
+      copy.classList.remove('off');
+      const copies = e.parentElement.querySelectorAll(`:scope > .float-copy[data-name="${e.dataset.name}"]`);
+      for (let i = 0; i <= copies.length - MAX_FLOATS; i++) copies[i].remove();
+      copy.addEventListener('animationend', () => copy.remove());
+      setTimeout(() => copy.remove(), 3000);
+      e.parentElement.appendChild(copy);
+    }
+
     function trigger(e, name) {
+      if (name === 'float' && e.parentElement) return float(e);
+      if (name === 'focus') focusNode(e);
       // A trigger that cuts another short starts from where that one had got to.
       const running = [...e.classList].filter((c) => c.startsWith('fx-'));
       if (running.length) {
@@ -322,8 +346,9 @@
         onToggle(idOf(tgl), tgl.getAttribute('aria-checked') !== 'true');
         return;
       }
+      // A button that is off goes to the game too: it tells the player why nothing happens.
       const btn = t.closest('.btn');
-      if (inside(btn) && !btn.classList.contains('disabled')) onClick(idOf(btn));
+      if (inside(btn)) onClick(idOf(btn));
     });
     host.addEventListener('keydown', (ev) => {
       if (ev.key !== 'Enter' && ev.key !== ' ') return;

@@ -5,6 +5,7 @@
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/feedback.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
@@ -159,6 +160,7 @@ void scrGameManager::OnPause(bool paused) {
     currentMoney += earned;
     if (statistics) statistics->MoneyEarned(earned);
     DisplayCurrentMoney();
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(earned);
   }
   totalTimeInBackground = 0;
 }

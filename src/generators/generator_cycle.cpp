@@ -7,6 +7,7 @@
 #include "generators/generator_util.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/CurrentyConvert.h"
+#include "presentation/feedback.h"
 #include "presentation/scrTutarialManager.h"
 
 namespace kw {
@@ -98,7 +99,11 @@ void scrGeneratorItem::GenFinish(bool isIdle) {
 
   stopVisuals();
   scrGameManager* gm = scrGameManager::Instance();
-  if (!isIdle && gm) gm->CollectGenIncome(currentIncome());
+  if (!isIdle && gm) {
+    const BigInt before = gm->currentMoney;
+    gm->CollectGenIncome(currentIncome());
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Paid(genId, gm->currentMoney - before);
+  }
   if (isAutomated && currentGenCount >= 1) ActivateGenerator();
   if (gm) {
     gm->cumulatedRecoin += static_cast<float>(currentGenCount) / recoinMultiplier;

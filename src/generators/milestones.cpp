@@ -5,6 +5,7 @@
 #include "generators/generator_util.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 
 namespace kw {
 
@@ -39,12 +40,19 @@ constexpr std::int32_t kFullBarFrom = 8;
 
 void scrGeneratorItem::HandleEvolotion() {
   bool applied = false;
+  const std::int32_t factorBefore = incomeMultiplier;
+  float timeFactor = 1;
+  std::int32_t passedAt = 0;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(kMileStones.size()); ++i) {
     const MileStoneStep& m = kMileStones[i];
     if (currentGenCount < m.units) break;
     if (mileStone != i) continue;
     applied = true;
-    if (m.timeFactor != 0) currentmaxProgressTime *= m.timeFactor;
+    if (m.timeFactor != 0) {
+      currentmaxProgressTime *= m.timeFactor;
+      timeFactor *= m.timeFactor;
+    }
+    passedAt = m.units;
     if (m.bandStart >= 0) {
       preEvolveVal = m.bandStart;
       nextEvolveVal = m.bandEnd;
@@ -57,6 +65,19 @@ void scrGeneratorItem::HandleEvolotion() {
   // income before the last raise, and at start-up nothing else redraws it.
   if (applied) DisplayStuff();
   HandleBuyButton();
+  if (applied && !isTutarial)
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Milestone(*this, passedAt, factorBefore, incomeMultiplier, timeFactor);
+}
+
+std::int32_t scrGeneratorItem::NextMileStoneUnits() const {
+  return mileStone >= 0 && mileStone < static_cast<std::int32_t>(kMileStones.size()) ? kMileStones[mileStone].units
+                                                                                       : -1;
+}
+
+std::int32_t scrGeneratorItem::PreviousMileStoneUnits() const {
+  return mileStone >= 1 && mileStone <= static_cast<std::int32_t>(kMileStones.size())
+             ? kMileStones[mileStone - 1].units
+             : 0;
 }
 
 void scrGeneratorItem::MileStoneControl() {

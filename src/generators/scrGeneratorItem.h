@@ -94,6 +94,9 @@ class scrGeneratorItem : public Component {
   // Milestones.
   void HandleEvolotion();
   void MileStoneControl();
+  // The unit counts of the next milestone (-1 past the last) and of the one passed last (0 before the first).
+  std::int32_t NextMileStoneUnits() const;
+  std::int32_t PreviousMileStoneUnits() const;
 
   // Progression.
   BigInt GetIdleIncome(int seconds);

@@ -228,7 +228,12 @@ void UiButton::SetInteractable(bool on) {
 }
 
 bool UiButton::Press() {
-  if (!interactable_ || !Node().IsShownInHierarchy() || !onClick_) return false;
+  if (!Node().IsShownInHierarchy()) return false;
+  if (!interactable_) {
+    if (onRefused_) onRefused_();
+    return false;
+  }
+  if (!onClick_) return false;
   onClick_();
   return true;
 }

@@ -247,8 +247,10 @@ class UiButton : public UiHandle {
   // A button that repeats its click while held down (front ends time the repeats).
   void SetRepeats(bool on) { repeats_ = on; }
   bool Repeats() const { return repeats_; }
-  // A press by the player: only an interactable button on a visible node reacts.
+  // A press by the player: only an interactable button on a visible node reacts. A press on
+  // a visible button that is off runs the refusal, which tells the player why.
   bool Press();
+  void OnRefused(std::function<void()> fn) { onRefused_ = std::move(fn); }
   // Calls the binding whatever the state (tests).
   void Invoke() const {
     if (onClick_) onClick_();
@@ -259,6 +261,7 @@ class UiButton : public UiHandle {
   bool repeats_ = false;
   std::string binding_;
   std::function<void()> onClick_;
+  std::function<void()> onRefused_;
 };
 
 class UiToggle : public UiHandle {

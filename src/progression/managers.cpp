@@ -4,6 +4,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "progression/progression_text.h"
 
 namespace kw {
@@ -24,10 +25,17 @@ void ShowManagerPrice(const scrGameManager& gm, UiText* label, int price) {
 }  // namespace
 
 void scrGameManager::BuyManager(int _id) {
-  if (dataBase->isManagerActivated(_id) || !dataBase->isGenCanHaveManager(_id)) return;
+  if (dataBase->isManagerActivated(_id)) return;
+  if (!dataBase->isGenCanHaveManager(_id)) {
+    if (scrFeedback* fb = scrFeedback::Instance())
+      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedGeneratorText(_id));
+    return;
+  }
   const int price = dataBase->GetManagerPrice(_id);
   if (BigInt(price) > currentMoney) {
     Logger().Info("Manager is expensive");
+    if (scrFeedback* fb = scrFeedback::Instance())
+      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedMoneyText(BigInt(price) - currentMoney));
     return;
   }
   dataBase->BuyManager(_id);

@@ -6,6 +6,7 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "presentation/statistics.h"
 #include "progression/progression_text.h"
 #include "rewards/scrAdController.h"
@@ -20,11 +21,14 @@ constexpr float kBoostRefusedAbove = 25200;
 constexpr float kBoostPerAd = 7200;
 constexpr int kOfflineBoostFactor = 5;
 
-// Whole seconds since the last save. A clock set back counts as no time away, so it can
-// neither lengthen the boost nor the rows' remaining cycles.
-int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& now) {
+// Whole seconds since the last save, at most 48 hours (`capped` says the cap cut it). A clock
+// set back counts as no time away, so it can neither lengthen the boost nor the rows'
+// remaining cycles.
+int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& now, bool& capped) {
+  capped = false;
   if (!last) return 0;
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
+  capped = away > kMaxAwaySeconds;
   return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
 }
 
@@ -35,7 +39,8 @@ void scrGameManager::IdleStart() {
   const LocalDateTime now = Clock().LocalNow();
   const std::optional<LocalDateTime> last = LocalDateTime::Parse(store.GetString("lastQuit", now.Format()));
   if (!last) Logger().Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
-  const int away = AwaySeconds(last, now);
+  bool capped = false;
+  const int away = AwaySeconds(last, now, capped);
   // A last quit later than now is a clock set back: the game goes on from the later time.
   latestSeen = std::max(now.ToSeconds(), last ? last->ToSeconds() : now.ToSeconds());
   seenRealTime = Clock().RealTimeSinceStartup();
@@ -54,6 +59,7 @@ void scrGameManager::IdleStart() {
   if (currentRecoin >= 2) total += total * currentRecoin / 8000;
   progression::SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
   currentIdleIncome = total;
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Away(away, capped);
 }
 
 BigInt scrGameManager::GetIdleTotalIncome(int seconds) {
@@ -72,6 +78,7 @@ void scrGameManager::IdlePanelButton(int choice) {
   }
   currentMoney += currentIdleIncome;
   if (statistics) statistics->MoneyEarned(currentIdleIncome);
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(currentIdleIncome);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");
@@ -85,6 +92,7 @@ void scrGameManager::IdleIncomeReward(bool isFailed) {
   const BigInt paid = isFailed ? currentIdleIncome : currentIdleIncome * 2;
   currentMoney += paid;
   if (statistics) statistics->MoneyEarned(paid);
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(paid);
   currentIdleIncome = 0;
   Store().SetString("money", ToDecimal(currentMoney));
   Store().SetString("idleStoredMoney", "0");

@@ -5,6 +5,7 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "progression/progression_text.h"
 
 namespace kw {
@@ -39,6 +40,10 @@ void scrGameManager::BuyUpgrade(int _id) {
   }
   if (currentRecoin < u.price) {
     Logger().Info(pos + " is expensive for you");
+    if (scrFeedback* fb = scrFeedback::Instance())
+      if (static_cast<std::size_t>(_id) < upgradeButtons.size() && upgradeButtons[static_cast<std::size_t>(_id)])
+        fb->Refused(*upgradeButtons[static_cast<std::size_t>(_id)],
+                    fb->NeedText(std::to_string(u.price - currentRecoin) + "\xC2\xA0RC"));
     return;
   }
   progression::SetText(UpgradeLabel(*this, static_cast<std::size_t>(_id)), progression::BoughtLabel(*this));

@@ -16,16 +16,24 @@ void DestroyChildren(Runtime& rt, UiNode& container) {
   for (UiNode* r : rows) rt.Destroy(*r);
 }
 
-// Grants `units` of generator `id` and shows them as a new last row of the chest list.
+// Grants `units` of generator `id` and shows them in the chest list: a generator already
+// listed adds them to its row, another gets a new last row.
 void GrantBatch(scrGameManager& gm, int id, int units) {
   scrGeneratorItem& gen = *gm.gens[id];
   gm.BuyGen(id, gen.currentGenCount + units);
-  UiNode& row = gm.Rt().Instantiate(gm.chestItemMold->Node(), *gm.chestContent);
-  row.Show();  // the template itself may be kept hidden
-  if (auto* item = row.Get<scrChestRewardItem>()) {
+  scrChestRewardItem* item = nullptr;
+  for (auto& c : gm.chestContent->Children())
+    if (auto* listed = c->Get<scrChestRewardItem>(); listed && listed->genId == id) item = listed;
+  if (!item) {
+    UiNode& row = gm.Rt().Instantiate(gm.chestItemMold->Node(), *gm.chestContent);
+    row.Show();  // the template itself may be kept hidden
+    item = row.Get<scrChestRewardItem>();
+    if (!item) return;
+    item->genId = id;
     item->SetImage(gen.genAvatar);
-    if (item->info) item->info->SetText("x" + std::to_string(units) + " " + gen.genName);
   }
+  item->units += units;
+  if (item->info) item->info->SetText("x" + std::to_string(item->units) + " " + gen.genName);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
+#include "presentation/feedback.h"
 
 namespace kw {
 
@@ -24,6 +25,7 @@ void scrGameManager::ItemShopButton(int index) {
   } else {
     currentMoney += BigInt(item.rewardValue);
     DisplayCurrentMoney();
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(BigInt(item.rewardValue));
   }
   SaveStuff();
 }

@@ -1,5 +1,6 @@
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/feedback.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrSuprisePanel.h"
 
@@ -46,6 +47,7 @@ void scrGameManager::GetSupriseReward(bool isTc) {
   } else {
     currentMoney += value;
     DisplayCurrentMoney();
+    if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(value);
   }
 }
 

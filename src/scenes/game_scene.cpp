@@ -18,6 +18,7 @@
 #include "presentation/CurrentyConvert.h"
 #include "presentation/announcer.h"
 #include "presentation/display_settings.h"
+#include "presentation/feedback.h"
 #include "presentation/hotkeys.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
@@ -47,6 +48,7 @@ class GameSceneBuilder {
   void Build() {
     UiNode& root = rt_.Tree().Root();
     Controller(root);
+    Feedback(root);
     Sounds(root);
     UiNode& screen = s_.Node(root, "screen");
     // With the screen, not the controller: they go with the nodes they use.
@@ -74,6 +76,7 @@ class GameSceneBuilder {
     ResetPanel(panels);
     StatsPanel(panels);
     Templates(screen);
+    Toasts(screen);
     LoadingScreen(screen);
     Wire();
   }
@@ -104,12 +107,35 @@ class GameSceneBuilder {
     archievements_ = &services.Add<scrArchievementControl>();
   }
 
+  void Feedback(UiNode& root) {
+    fb_ = &s_.Node(root, "Feedback").Add<scrFeedback>();
+    scrFeedback::TextIds& ids = fb_->ids;
+    for (auto [id, key] : {std::pair{&ids.perSecond, "perSecondUnit"}, {&ids.affordIn, "affordIn"},
+                           {&ids.timeUnits, "timeUnits"}, {&ids.needMore, "needMore"},
+                           {&ids.teslaCoins, "teslaCoinsUnit"}, {&ids.milestoneIncome, "milestoneIncome"},
+                           {&ids.milestoneFaster, "milestoneFaster"}, {&ids.units, "units"},
+                           {&ids.nextUnlock, "nextUnlock"}, {&ids.nextStar, "nextStar"},
+                           {&ids.rebornGain, "rebornGain"}, {&ids.rebornGainVideo, "rebornGainVideo"},
+                           {&ids.awayFor, "awayFor"}, {&ids.awayCapped, "awayCapped"},
+                           {&ids.offlineEarned, "offlineEarned"}, {&ids.owned, "owned"},
+                           {&ids.needGenerator, "needGenerator"}, {&ids.signedIn, "signedIn"},
+                           {&ids.signIn, "signIn"}})
+      *id = d_.TextId(key);
+  }
+
+  void Toasts(UiNode& screen) {
+    UiNode& toasts = s_.Node(screen, "toasts");
+    fb_->toast = &s_.Text(toasts, "toast");
+    fb_->toast->Node().Hide();
+  }
+
   void Sounds(UiNode& root) {
     UiNode& sounds = s_.Node(root, "sounds");
     gm_->clickSound = &s_.Node(sounds, "clickSound").Add<UiSound>("click");
     gm_->bgMusic = &s_.Node(sounds, "bgMusic").Add<UiSound>("music");
     gm_->chestClaimSfx = &s_.Node(sounds, "chestClaimSfx").Add<UiSound>("claim");
     gm_->chestAnimSfx = &s_.Node(sounds, "chestAnimSfx").Add<UiSound>("chest");
+    fb_->milestoneSfx = &s_.Node(sounds, "milestoneSfx").Add<UiSound>("milestone");
     // The scene starts the music; the settings only change its volume.
     gm_->bgMusic->Play();
   }
@@ -123,6 +149,11 @@ class GameSceneBuilder {
     s_.Image(money, "icon", d_.dollarSprite);
     gm_->currentMoneyDisplayer = &s_.Text(money, "currentMoneyDisplayer", "50");
     gm_->currentMoneyDisplayer->Node().Add<UiAnimator>();
+    fb_->moneyCounter = &s_.Text(money, "moneyCounter");
+    fb_->moneyCounter->Node().Add<UiAnimator>();
+    fb_->moneyCounter->Node().Hide();
+    fb_->moneyGain = &s_.Text(money, "moneyGain");
+    fb_->moneyGain->Node().Add<UiAnimator>();
     UiNode& recoin = s_.Node(bar, "recoin");
     s_.Image(recoin, "icon", "icon/recoin");
     gm_->topPanelRecoinDisplayer = &s_.Text(recoin, "topPanelRecoinDisplayer", "0");
@@ -135,6 +166,16 @@ class GameSceneBuilder {
         mult.Node(), "quantity", d_.quantitySprites.empty() ? "" : scrGameManager::QuantityName(d_.quantitySprites[0]));
     s_.AccessName(mult.Node(), "a11yQuantity", {&gm_->multiplierButtonText->Node()});
     mult.Node().Add<UiAnimator>();
+    UiNode& income = s_.Node(bar, "income");
+    fb_->incomePerSecondDisplayer = &s_.Text(income, "incomePerSecondDisplayer", "0.0$");
+    fb_->boostBadge = &s_.Text(bar, "boostBadge");
+    fb_->boostBadge->Node().Hide();
+    UiButton& goal = s_.Button(bar, "nextGoal", "scrFeedback.GoToGoal()", [fb = fb_] { fb->GoToGoal(); });
+    fb_->nextGoal = &goal;
+    fb_->nextGoalText = &goal.Node().Add<UiText>();
+    fb_->nextGoalBar = &s_.Image(goal.Node(), "progress", "bar/milestone");
+    fb_->nextGoalBar->SetFill(0);
+    goal.Node().Hide();
   }
 
   void GeneratorList(UiNode& screen) {
@@ -150,6 +191,22 @@ class GameSceneBuilder {
       if (UiNode* unlock = node.Tree().Find("gen" + std::to_string(g.id) + "/closedGenPanel/unlockButton"))
         unlock->Get<UiButton>()->SetRepeats(true);
       gm_->gens.push_back(&row);
+      // The feedback parts: the payout float, the time to afford on both buy buttons, and
+      // the animators of the star's burst and of the next goal's scroll.
+      node.Add<UiAnimator>();
+      row.genEvolveStar->Node().Add<UiAnimator>();
+      scrFeedback::Row parts;
+      parts.node = &node;
+      parts.payout = &s_.Text(node, "payout");
+      parts.payout->Node().Add<UiAnimator>();
+      parts.afford = &s_.Text(row.buyButton->Node(), "afford");
+      parts.afford->Node().Hide();
+      if (UiNode* unlock = node.FindPath("closedGenPanel/unlockButton")) {
+        parts.unlockButton = unlock->Get<UiButton>();
+        parts.unlockAfford = &s_.Text(*unlock, "afford");
+        parts.unlockAfford->Node().Hide();
+      }
+      fb_->rows.push_back(parts);
     }
   }
 
@@ -308,6 +365,7 @@ class GameSceneBuilder {
   }
 
   void RebornPage(UiNode& page) {
+    rebornPage_ = &page;
     s_.Label(page, "info", "rebornInfo");
     UiNode& earned = s_.Node(page, "earned");
     s_.Label(earned, "label", "recoinEarned");
@@ -340,8 +398,8 @@ class GameSceneBuilder {
     s_.Label(page, "unlockInfo", "avatarUnlockInfo");
     UiNode& online = s_.Node(page, "online");
     s_.Label(online, "info", "onlineInfo");
-    s_.LabelButton(online, "signInButton", "signIn", "scrArchievementControl.SignIn()",
-                   [a = archievements_] { a->SignIn(); });
+    fb_->signInButton = &s_.LabelButton(online, "signInButton", "signIn", "scrArchievementControl.SignIn()",
+                                        [a = archievements_] { a->SignIn(); });
     UiButton& board = s_.LabelButton(online, "leaderboardButton", "leaderboard", "ShowLeaderboardUI()",
                                      [gm = gm_] { gm->ShowLeaderboardUI(); });
     s_.Image(board.Node(), "icon", "icon/trophy");
@@ -533,6 +591,7 @@ class GameSceneBuilder {
     s_.Label(bar, "label", "boostLeft");
     gm_->boostDurationDisplayer = &s_.Image(bar, "boostDurationDisplayer", "bar/boost");
     gm_->boostDurationDisplayer->SetFill(0);
+    fb_->boostTimeDisplayer = &s_.Text(bar, "boostTimeDisplayer", "0:00:00");
     s_.LabelButton(*boost_, "boostButton", "watchVideo", "BoostAdButton()", [gm = gm_] { gm->BoostAdButton(); });
   }
 
@@ -550,6 +609,7 @@ class GameSceneBuilder {
     ays.Add<scrDisableOnEnable>().target = &premiumPanel;
 
     s_.Label(ays, "question", "rebornChoose");
+    fb_->rebornGains.push_back(&s_.Text(ays, "rebornGain"));
     UiNode& freeChoice = s_.Node(ays, "free");
     s_.LabelButton(freeChoice, "freeRebornOpen", "rebornFreeOption", "RebornExtraPanel(FreeReborn)",
                    [gm = gm_, n = &freePanel] { gm->RebornExtraPanel(n); });
@@ -563,9 +623,17 @@ class GameSceneBuilder {
     premiumOpen.Node().Add<scrTcControl>().tc = 5;
     s_.Image(premiumOpen.Node(), "icon", d_.teslaCoinSprite);
     s_.Label(premiumChoice, "info", "rebornPremiumOptionInfo");
-    s_.LabelButton(ays, "rebornCancel", "cancel", "PanelToggle(rebornPanel)", Toggle(&p));
+    // Cancelling goes back where the player came from: the menu on its reborn page.
+    s_.LabelButton(ays, "rebornCancel", "cancel", "PanelToggle(rebornPanel)",
+                   [gm = gm_, panel = &p, menu = menu_, page = rebornPage_] {
+                     gm->PanelToggle(panel);
+                     if (!menu || !page || menu->IsShown()) return;
+                     gm->PanelToggle(menu);
+                     gm->TabToggle(page);
+                   });
 
     s_.Label(freePanel, "info", "rebornFreeInfo");
+    fb_->rebornGains.push_back(&s_.Text(freePanel, "gain"));
     UiButton& freeNow = s_.LabelButton(freePanel, "rebornFreeButton", "rebornNow", "RebornButton(false)",
                                        [gm = gm_] { gm->RebornButton(false); });
     UiButton& freeAd = s_.LabelButton(freePanel, "rebornFreeAdButton", "doubleVideo", "RebornAdButton(false)",
@@ -573,6 +641,7 @@ class GameSceneBuilder {
     s_.LabelButton(freePanel, "back", "back", "PanelToggle(aysPanel)", Toggle(&ays));
 
     s_.Label(premiumPanel, "info", "rebornPremiumInfo");
+    fb_->rebornGains.push_back(&s_.Text(premiumPanel, "gain"));
     UiButton& premiumNow = s_.LabelButton(premiumPanel, "rebornPremiumButton", "rebornNow", "RebornButton(true)",
                                           [gm = gm_] { gm->RebornButton(true); });
     UiButton& premiumAd = s_.LabelButton(premiumPanel, "rebornPremiumAdButton", "doubleVideo", "RebornAdButton(true)",
@@ -596,6 +665,11 @@ class GameSceneBuilder {
     UiNode* w = nullptr;
     gm_->idlePanel = &Dialog(panels, "idlePanel", "welcomeBack", w);
     gm_->idleIncomeDisplayer = &s_.Text(*w, "idleIncomeDisplayer");
+    fb_->idleIncomeCounter = &s_.Text(*w, "idleIncomeCounter");
+    fb_->idleIncomeCounter->Node().Hide();
+    fb_->idleAwayDisplayer = &s_.Text(*w, "idleAwayDisplayer");
+    fb_->idleCapNote = &s_.Label(*w, "idleCapNote", "awayCapped").Node();
+    fb_->idleCapNote->Hide();
     s_.LabelButton(*w, "idleWatchButton", "doubleVideo", "IdlePanelButton(0)", [gm = gm_] { gm->IdlePanelButton(0); });
     s_.LabelButton(*w, "idleCollectButton", "collect", "IdlePanelButton(1)", [gm = gm_] { gm->IdlePanelButton(1); });
   }
@@ -695,12 +769,14 @@ class GameSceneBuilder {
   const GameData& d_;
   Parts s_;
   scrGameManager* gm_ = nullptr;
+  scrFeedback* fb_ = nullptr;
   scrArchievementControl* archievements_ = nullptr;
   UiNode* shade_ = nullptr;
   scrDisplaySettings* display_ = nullptr;
   UiNode* menu_ = nullptr;
   UiNode* market_ = nullptr;
   UiNode* boost_ = nullptr;
+  UiNode* rebornPage_ = nullptr;
   UiButton* pendingRebornOpen_ = nullptr;
   std::vector<PendingPanelButton> pendingPanelButtons_;
   std::vector<UiButton*> avatarSelect_;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/scrGameManager.h"
+#include "presentation/feedback.h"
 #include "services/GPGSIds.h"
 #include "services/scrLeaderboard.h"
 
@@ -21,6 +22,7 @@ const std::array<const std::string*, 9> kGeneratorAchievements = {
 
 void scrGameManager::LeaderBoardLogin(bool _success) {
   if (!_success) Logger().Info("Google Play Login Failed");
+  if (scrFeedback* fb = scrFeedback::Instance()) fb->SignedIn(_success);
 }
 
 void scrGameManager::IncreaseArchievement(int _id, int _count) {

@@ -121,6 +121,8 @@ test('hotkeys: Shift+digit buys on that row, the digit runs it, Q M K B reach th
   // A key typed into a field of the page is not a shortcut.
   await page.keyboard.press('m');
   await k.visible(page, 'settingsTab').click();
+  // The page shows with the next frame: a hidden field cannot take the focus.
+  await k.visible(page, 'notationSelector').waitFor();
   await page.locator(`${k.sel('notationSelector')} select`).focus();
   await page.keyboard.press('m');
   await s.frames(page, 3);

@@ -27,9 +27,11 @@ for (const size of SIZES) {
       const b = await box(path);
       assert.ok(b.height >= 44 && b.width >= 44, `${path} is ${b.width}×${b.height}`);
     }
-    // The list scrolls on its own; the bars stay put.
+    // The list scrolls on its own (on a phone all nine rows do not fit; on a desktop, in
+    // columns, they may); the bars stay put.
     const list = page.locator(k.sel('genList'));
-    assert.ok(await list.evaluate((e) => e.scrollHeight > e.clientHeight));
+    if (size.name === 'phone') assert.ok(await list.evaluate((e) => e.scrollHeight > e.clientHeight));
+    assert.equal(await list.evaluate((e) => getComputedStyle(e).overflowY), 'auto');
     const barBefore = await box('bottomBar');
     await list.evaluate((e) => e.scrollTo(0, e.scrollHeight));
     assert.deepEqual(await box('bottomBar'), barBefore);

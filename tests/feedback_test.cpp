@@ -1,0 +1,168 @@
+// The feedback labels on the real game scene: income per second, payouts, milestones,
+// refusals, times, the reborn gain and the time away.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/save_transfer.h"
+#include "core/scrGameManager.h"
+#include "generators/scrGeneratorItem.h"
+#include "presentation/CurrentyConvert.h"
+#include "presentation/feedback.h"
+#include "scene_fixture.h"
+
+namespace kw::scenetest {
+namespace {
+
+using Saved = std::map<std::string, PrefValue>;
+const std::string kNb = "\xC2\xA0";
+
+struct Game {
+  explicit Game(const Saved& saved = {}) : s(kGameScene) {
+    WriteValues(s.store, saved);
+    s.rt->Tick(0);
+    s.Run(2.1);  // the loading cover goes
+  }
+  scrGameManager& Gm() const { return *scrGameManager::Instance(); }
+  std::string Text(const std::string& node) const { return s.Handle<UiText>(node).Text(); }
+  int Triggers(const std::string& node, const std::string& name) const {
+    return s.Handle<UiAnimator>(node).TriggerCount(name);
+  }
+  SceneRuntime s;
+};
+
+TEST(FeedbackText, DurationsKeepTheirTwoLargestUnits) {
+  struct Case {
+    double seconds;
+    const char* units;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {0, "d h m s", "0" + kNb + "s"},
+      {0.2, "d h m s", "1" + kNb + "s"},  // rounded up: never "0 s" for a time still to come
+      {130, "d h m s", "2" + kNb + "m" + kNb + "10" + kNb + "s"},
+      {3600, "d h m s", "1" + kNb + "h"},
+      {3661, "d h m s", "1" + kNb + "h" + kNb + "1" + kNb + "m"},
+      {90061, "g sa dk sn", "1" + kNb + "g" + kNb + "1" + kNb + "sa"},
+      {172800, "d h m s", "2" + kNb + "d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DurationText(c.seconds, c.units), c.text) << c.seconds;
+  EXPECT_EQ(ClockText(7199.2), "2:00:00");
+  EXPECT_EQ(ClockText(59), "0:00:59");
+  EXPECT_EQ(ClockText(-3), "0:00:00");
+  EXPECT_EQ(ClockText(36000), "10:00:00");
+}
+
+TEST(Feedback, IncomePerSecondCountsManagedRowsAndRunningCyclesWithEveryFactor) {
+  struct Case {
+    const char* what;
+    Saved saved;
+    bool tap;  // the farm's cycle started by hand
+    int factor;
+  };
+  const std::vector<Case> cases = {
+      {"owned but stopped", {{"g0", 3}}, false, 0},
+      {"running by hand", {{"g0", 3}}, true, 1},
+      {"managed", {{"g0", 3}, {"m0", 1}}, false, 1},
+      {"managed and boosted", {{"g0", 3}, {"m0", 1}, {"boostDuration", 500.0f}}, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g(c.saved);
+    if (c.tap) g.s.Press("gen0/genButton");
+    g.s.Run(0.3);
+    const scrGeneratorItem& row = *g.Gm().gens[0];
+    // Per cycle, as the controller pays it, over the cycle's length: in tenths.
+    const double perSecond = c.factor * row.currentIncome().convert_to<double>() / row.currentmaxProgressTime;
+    char want[32];
+    std::snprintf(want, sizeof want, "%.1f$/s", std::floor(perSecond * 10) / 10);
+    EXPECT_EQ(g.Text("incomePerSecondDisplayer"), want);
+  }
+}
+
+TEST(Feedback, FastCyclesMergeIntoFloatsThatAddUpToThePay) {
+  Game g({{"g0", 10}, {"m0", 1}});
+  g.s.Run(0.6);  // the first cycle's float goes before counting starts
+  g.Gm().gens[0]->currentmaxProgressTime = 0.1f;
+  const BigInt start = g.Gm().currentMoney;
+  BigInt floated = 0;
+  const int before = g.Triggers("gen0/payout", "float");
+  int floats = before;
+  auto step = [&] {
+    g.s.Run(0.05, 0.05);
+    const int n = g.Triggers("gen0/payout", "float");
+    if (n == floats) return;
+    floats = n;
+    const std::string& t = g.Text("gen0/payout");
+    floated += *ParseBigInt(t.substr(1, t.size() - 2));
+  };
+  for (int i = 0; i < 40; ++i) step();
+  // The manager goes: the running cycle ends, and its pay still floats.
+  g.Gm().gens[0]->isAutomated = false;
+  for (int i = 0; i < 20; ++i) step();
+  // About twenty cycles, but at most one float every half second, and none of the pay lost.
+  EXPECT_LE(floats - before, 6);
+  EXPECT_GE(floats - before, 3);
+  EXPECT_EQ(floated, g.Gm().currentMoney - start);
+}
+
+TEST(Feedback, AMilestoneToastsOnceWhenPassedInPlayNotWhenLoaded) {
+  {
+    Game loaded({{"g0", 30}, {"money", std::string("1000000")}});
+    EXPECT_FALSE(loaded.s.Visible("toast"));
+    EXPECT_EQ(loaded.Triggers("gen0/milestone/genEvolveStar", "burst"), 0);
+  }
+
+  Game g({{"g0", 4}, {"money", std::string("1000000")}});
+  const int plays = g.s.Handle<UiSound>("milestoneSfx").PlayCount();
+  ASSERT_TRUE(g.s.Handle<UiButton>("gen0/buyButton").Press());
+  EXPECT_TRUE(g.s.Visible("toast"));
+  // The farm's factor goes from 1 to 3 at its first milestone, and its cycle 20 % shorter.
+  EXPECT_EQ(g.Text("toast"), "\xE2\x98\x85 Potato Farm \xC2\xB7 5" + kNb + "units: \xC3\x97" + "3 income, cycle 20" + kNb +
+                                 "% faster");
+  EXPECT_EQ(g.Triggers("gen0/milestone/genEvolveStar", "burst"), 1);
+  EXPECT_EQ(g.s.Handle<UiSound>("milestoneSfx").PlayCount(), plays + 1);
+  g.s.Run(3.0);
+  EXPECT_FALSE(g.s.Visible("toast"));
+}
+
+TEST(Feedback, ATapOnWhatTheMoneyCannotPaySaysWhyAndChangesNothing) {
+  Game g({{"g0", 1}, {"money", std::string("5")}});
+  UiButton& unlock = g.s.Handle<UiButton>("gen1/closedGenPanel/unlockButton");
+  ASSERT_FALSE(unlock.Interactable());
+  const BigInt price = g.Gm().gens[1]->CalculateMultipleBuyPrice(1);
+  EXPECT_FALSE(unlock.Press());
+  EXPECT_EQ(g.Text("toast"), "Need " + CurrentyConvert::FormatBigInt(price - 5) + "$ more");
+  EXPECT_EQ(g.Triggers("gen1/closedGenPanel/unlockButton", "shake"), 1);
+  EXPECT_EQ(g.Gm().currentMoney, 5);
+  EXPECT_EQ(g.Gm().gens[1]->currentGenCount, 0);
+  // Nothing comes in, so no time is told on the price.
+  g.s.Run(0.3);
+  EXPECT_EQ(g.Text("gen1/closedGenPanel/unlockButton/afford"), "\xE2\x80\x94");
+}
+
+TEST(Feedback, TheOfflinePanelTellsTheTimeAwayAndTheCap) {
+  struct Case {
+    double hoursAway;
+    std::string away;
+    bool capped;
+  };
+  for (const Case& c : std::vector<Case>{{3.5, "3" + kNb + "h" + kNb + "30" + kNb + "m", false}, {50, "2" + kNb + "d", true}}) {
+    SCOPED_TRACE(c.hoursAway);
+    SceneRuntime s(kGameScene);
+    const std::string then = s.clock.LocalNow().Format();
+    s.clock.Advance(c.hoursAway * 3600);
+    WriteValues(s.store, {{"g0", 1}, {"m0", 1}, {"lastQuit", then}});
+    s.rt->Tick(0);
+    ASSERT_TRUE(s.Node("idlePanel").IsShown());
+    EXPECT_EQ(s.Handle<UiText>("idleAwayDisplayer").Text(), "You were away for " + c.away);
+    EXPECT_EQ(s.Node("idleCapNote").IsShown(), c.capped);
+  }
+}
+
+}  // namespace
+}  // namespace kw::scenetest
