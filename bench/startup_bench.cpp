@@ -50,7 +50,7 @@ void WriteSaveAtTheBounds(kw::PrefStore& store, const kw::LocalDateTime& quitAt)
     store.SetString(key, most);
   store.SetString("level", "1000000000000");
   store.SetInt("recoin", 2147483647);
-  store.SetFloat("cumulatedRecoin", 2147483520.0f);
+  store.SetFloat("cumulatedRecoin", 1e18f);
   store.SetInt("teslaCoin", 1'000'000'000);
   store.SetFloat("boostDuration", 28800);
 }

@@ -90,7 +90,7 @@ const std::vector<BadCase>& BadCases() {
       {"g4", std::int32_t{2147483647}, std::int32_t{100000000}, "Stored \"g4\" is above 100000000; using 100000000"},
       {"teslaCoin", std::int32_t{2147483647}, std::int32_t{1000000000},
        "Stored \"teslaCoin\" is above 1000000000; using 1000000000"},
-      {"cumulatedRecoin", 3e38f, 2147483520.0f, "Stored \"cumulatedRecoin\" is above 2147483520; using 2.14748e+09"},
+      {"cumulatedRecoin", 3e38f, 1e18f, "Stored \"cumulatedRecoin\" is above 1000000000000000000; using 1e+18"},
   };
   return cases;
 }
@@ -122,7 +122,8 @@ TEST(SaveCheck, WhatTheGameWritesAndKeysItDoesNotReadAreLeftAlone) {
   s.SetString("lastQuit", "2024-02-29 23:59:59");
   s.SetInt("recoin", 0);
   s.SetInt("teslaCoin", 1000000000);
-  s.SetFloat("cumulatedRecoin", 0.5f);
+  // Past what a 32-bit recoin holds: a player who stopped reborning gets there.
+  s.SetFloat("cumulatedRecoin", 6.5e9f);
   s.SetFloat("boostDuration", 28800.0f);
   s.SetInt("isFirstGeneratorBought", 1);
   s.SetInt("languageSelected", 1);

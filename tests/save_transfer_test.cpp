@@ -235,7 +235,7 @@ TEST(SaveTransfer, EachFailureTellsThePlayerWhy) {
       {with("level", std::string(100, '4')), "Key \"level\" is above 1000000000000"},
       {with("g3", std::int32_t{2147483647}), "Key \"g3\" is above 100000000"},
       {with("teslaCoin", std::int32_t{-7}), "Key \"teslaCoin\" is negative"},
-      {with("cumulatedRecoin", 3e38f), "Key \"cumulatedRecoin\" is above 2147483520"},
+      {with("cumulatedRecoin", 3e38f), "Key \"cumulatedRecoin\" is above 1000000000000000000"},
       {with("boostDuration", std::numeric_limits<float>::infinity()), "Key \"boostDuration\" is not finite"},
       {with("language", std::int32_t{7}), "Key \"language\" is out of range"},
   };

@@ -28,7 +28,12 @@ constexpr std::size_t kMaxAmountDigits = 1000;
 // Every level is one reborn: a trillion is no player's, and keeps the level a short number.
 constexpr std::int64_t kMaxLevel = 1'000'000'000'000;
 constexpr std::int32_t kMaxReborns = 2147483647;
-constexpr float kMaxCumulatedRecoin = 2147483520.0f;  // the largest float below 2^31
+// The game's own adds cannot pass this: a cycle adds at most kMaxUnits / 0.25 (the smallest
+// shipped recoin divisor), and a float stops growing once the sum is 2^25 times what is
+// added, so play ends below 10^17 (an offline payout adds at most 2^31 / 0.25: below
+// 3·10^17), and a reborn doubles it once. A player who stops reborning passes 2^31 in a day
+// or two; that is no damage (the collection saturates), so the bound sits far above it.
+constexpr float kMaxCumulatedRecoin = 1e18f;
 // Far beyond any purchase or chest of a long game, far below where a count could overflow
 // when the game adds to it.
 constexpr std::int32_t kMaxUnits = 100'000'000;
@@ -224,7 +229,7 @@ std::optional<Repair> OutOfRange(const KeyRule& rule, const PrefValue& value, in
     }
     case Check::Recoin:
       if (std::get<float>(value) < 0) return Repair{"is negative", 0.0f};
-      if (std::get<float>(value) > kMaxCumulatedRecoin) return Repair{"is above 2147483520", kMaxCumulatedRecoin};
+      if (std::get<float>(value) > kMaxCumulatedRecoin) return Repair{"is above 1000000000000000000", kMaxCumulatedRecoin};
       return std::nullopt;
     case Check::Boost:
       // A boost that ran out a frame ago is a little below 0 and means no boost; it is valid.
