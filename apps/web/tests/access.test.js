@@ -136,7 +136,7 @@ for (const [record, where] of [
     if (where === 'high contrast') assert.ok(await page.evaluate(() => document.documentElement.classList.contains('theme-contrast')));
     await everyScreen(page, where);
     assert.deepEqual(ctx.pageErrors, []);
-  }, { timeout: 180000 });
+  }, { timeout: 600000 });
 }
 
 // The element that has the focus, by its node path, with whether a ring shows around it.

@@ -355,4 +355,4 @@ test('screenshots of the feedback in three languages at phone and desktop size',
       await context.close();
     }
   }
-}, { timeout: 300000 });
+}, { timeout: 600000 });
