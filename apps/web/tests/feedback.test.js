@@ -237,6 +237,31 @@ test('the offline panel tells the time away, the 48-hour cap, and counts its amo
   assert.deepEqual(ctx.pageErrors, []);
 });
 
+test('the offline amount wraps inside its panel in German on a phone, the number whole', async (ctx) => {
+  await ctx.page.setViewportSize(PHONE);
+  const page = await s.inSavedGame(ctx, { g0: ['int', 1], m0: ['int', 1], language: ['int', 2], lastQuit: ['string', hoursAgo(3)] });
+  await k.visible(page, 'idlePanel').waitFor();
+  const box = await page.locator(k.sel('idleIncomeDisplayer') + ' > .t').evaluate((t) => {
+    const w = t.closest('[data-name="window"]').getBoundingClientRect();
+    const r = t.getBoundingClientRect();
+    const range = document.createRange();
+    range.selectNodeContents(t);
+    const lines = [...range.getClientRects()].map((l) => Math.round(l.top));
+    return { inside: r.left >= w.left && r.right <= w.right, lines: new Set(lines).size, text: t.textContent };
+  });
+  assert.ok(box.inside, `"${box.text}" runs past its panel`);
+  const amount = box.text.split(' ').pop();
+  const amountLines = await page.locator(k.sel('idleIncomeDisplayer') + ' > .t').evaluate((t, a) => {
+    const node = t.firstChild;
+    const range = document.createRange();
+    range.setStart(node, node.textContent.length - a.length);
+    range.setEnd(node, node.textContent.length);
+    return new Set([...range.getClientRects()].map((l) => Math.round(l.top))).size;
+  }, amount);
+  assert.equal(amountLines, 1, `the amount ${amount} breaks`);
+  assert.deepEqual(ctx.pageErrors, []);
+});
+
 test('labels follow a language change at once; the tab bar stays on one line in every language', async (ctx) => {
   await ctx.page.setViewportSize(PHONE);
   const page = await s.inSavedGame(ctx, { g0: ['int', 1], m0: ['int', 1], money: ['string', '5'] });
