@@ -130,6 +130,20 @@ test('a paid cycle floats its amount from the row; the money counts up to it and
   assert.deepEqual(ctx.pageErrors, []);
 });
 
+// A sheet slides in: a forced click (the button is off, so no actionability wait) must wait
+// for its target to stand still, or it lands where the button was a moment ago.
+async function clickOnceStill(page, path) {
+  const target = k.visible(page, path);
+  let before = await target.boundingBox();
+  for (let i = 0; i < 60; i++) {
+    await page.waitForTimeout(50);
+    const now = await target.boundingBox();
+    if (before && now && now.x === before.x && now.y === before.y) break;
+    before = now;
+  }
+  await target.click({ force: true });
+}
+
 test('a price out of reach says when the income pays it, and a tap on it shakes and says why', async (ctx) => {
   await ctx.page.setViewportSize(PHONE);
   const rec = { money: ['string', '0'], g0: ['int', 3], m0: ['int', 1], g1: ['int', 1] };
@@ -146,7 +160,7 @@ test('a price out of reach says when the income pays it, and a tap on it shakes 
   // Two units are written, so the told time is within the smaller unit of the true one.
   assert.ok(Math.abs(told - secs) <= (n2 ? unit[u2] : unit[u1]) + 2, `${afford} for ${secs} s`);
 
-  await k.visible(page, 'gen2/closedGenPanel/unlockButton').click({ force: true });
+  await clickOnceStill(page, 'gen2/closedGenPanel/unlockButton');
   await k.waitClass(page, 'gen2/closedGenPanel/unlockButton', 'fx-shake');
   assert.match(await k.waitText(page, 'toast', (t) => t.length > 0), /^Need .+\$ more \(in .+\)$/);
   await assertClear(page, ['toast']);
@@ -154,7 +168,7 @@ test('a price out of reach says when the income pays it, and a tap on it shakes 
   // A manager the money cannot pay for looks so, and its tap says why too.
   await k.tap(page, 'bottomBar/MenuButton');
   await k.waitClass(page, 'managerButton1', 'is-cantAfford');
-  await k.visible(page, 'managerButton1').click({ force: true });
+  await clickOnceStill(page, 'managerButton1');
   await k.waitClass(page, 'managerButton1', 'fx-shake');
   assert.match(await k.text(page, 'toast'), /^Need .+\$ more \(in .+\)$/);
   assert.ok((await k.logLines(page)).includes('Manager is expensive'));
@@ -164,7 +178,7 @@ test('a price out of reach says when the income pays it, and a tap on it shakes 
   // Tesla-coin items: no coins, so the chest is off, looks poor, and says how many are missing.
   await k.tap(page, 'bottomBar/MarketButton');
   await k.waitClass(page, 'chestButton0', 'is-cantAfford');
-  await k.visible(page, 'chestButton0').click({ force: true });
+  await clickOnceStill(page, 'chestButton0');
   await k.waitText(page, 'toast', (t) => t === `Need ${BALANCE.chests[0].price}\u00a0Tesla coins more`);
   assert.deepEqual(ctx.pageErrors, []);
 });
