@@ -126,6 +126,13 @@ class Game {
     runtime_.Tick(dt > 0 ? dt : 0);
   }
 
+  // Seconds of game time to the next tick that may change anything (Runtime::NextDue):
+  // Infinity when only input can, or while the game stands.
+  double nextDue() const {
+    if (!started_ || quit_) return kNeverDue;
+    return runtime_.NextDue();
+  }
+
   bool click(int node) { return Live() && runtime_.Click(node); }
   bool toggle(int node, bool on) { return Live() && runtime_.SetToggle(node, on); }
   bool dropdown(int node, int index) { return Live() && runtime_.SetDropdown(node, index); }
@@ -154,6 +161,12 @@ class Game {
   int find(const std::string& pathOrName) {
     UiNode* n = runtime_.Tree().Find(pathOrName);
     return n ? n->Id() : -1;
+  }
+  // The fill of a node's picture as the game has it (-1 for none), for the page's tests.
+  double fill(int node) {
+    const UiNode* n = runtime_.Tree().FindById(node);
+    const UiImage* im = n ? n->Get<UiImage>() : nullptr;
+    return im ? im->Fill() : -1;
   }
   std::string log(double since) const { return log_.LinesJson(static_cast<long long>(since)); }
   bool flush() { return store_.Flush(); }
@@ -264,6 +277,8 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("start", &Game::start)
       .function("setClock", &Game::setClock)
       .function("tick", &Game::tick)
+      .function("nextDue", &Game::nextDue)
+      .function("fill", &Game::fill)
       .function("click", &Game::click)
       .function("toggle", &Game::toggle)
       .function("dropdown", &Game::dropdown)

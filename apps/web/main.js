@@ -1,5 +1,7 @@
-// The page: loads the game module, feeds it time and input every animation frame, draws
-// its scene, and plays the outside world (storage, ads, game services, the device).
+// The page: loads the game module, feeds it time and input, draws its scene, and plays the
+// outside world (storage, ads, game services, the device). It ticks the game at the first
+// animation frame at or after the game's next due change, or at the next input, and sleeps
+// in between: the frames it skips would have changed nothing (the game's due times say so).
 // Page parameters: ?scene=N to start elsewhere than the tutorial, ?signin=fail,
 // ?ads=off|second, ?adSeconds=N, ?sw=off (no offline cache).
 'use strict';
@@ -7,7 +9,8 @@
 (function () {
   const KW = window.KW;
   const params = new URLSearchParams(location.search);
-  const MAX_DT = 0.5; // a longer gap is the page stalling, not play time
+  const MAX_DT = 0.5; // a longer gap than planned is the page stalling, not play time
+  const FRAME_MS = 1000 / 60;
   const host = document.getElementById('game');
   const splash = document.getElementById('splash');
   const cover = document.getElementById('cover');
@@ -19,6 +22,10 @@
   let game = null;
   let view = null;
   let lastTs = null;
+  let rafId = 0;
+  let sleepTimer = 0;
+  let dueAt = null; // the performance time of the planned tick, while asleep
+  let plannedSleep = 0; // seconds the page meant to sleep after its last tick
   let closed = false;
   let flushing = false;
   let linkedSave = '';
@@ -32,6 +39,7 @@
   function flushQueue() {
     if (flushing || !game) return;
     flushing = true;
+    const any = queue.length > 0;
     try {
       while (queue.length) {
         const fn = queue.shift();
@@ -44,6 +52,30 @@
     } finally {
       flushing = false;
     }
+    if (any) wake();
+  }
+
+  // A tick at the next animation frame: after input, a reply, a resume.
+  function wake() {
+    if (sleepTimer) clearTimeout(sleepTimer);
+    sleepTimer = 0;
+    dueAt = null;
+    if (!rafId && !closed && game) rafId = requestAnimationFrame(frame);
+  }
+
+  // Until the game's next due change: an animation frame when that is the next one, a timer
+  // a frame ahead of it when later, nothing when only input can change something.
+  function sleep() {
+    if (closed || pauseReasons.size || rafId || sleepTimer) return;
+    const due = game.nextDue();
+    if (!(due * 1000 > FRAME_MS)) return wake();
+    plannedSleep = due;
+    if (due === Infinity) return;
+    dueAt = lastTs + due * 1000;
+    sleepTimer = setTimeout(() => {
+      sleepTimer = 0;
+      if (!rafId && !closed) rafId = requestAnimationFrame(frame);
+    }, due * 1000 - FRAME_MS);
   }
 
   function clockArgs() {
@@ -185,6 +217,8 @@
     game.pause(after);
     if (!after) lastTs = null;
     drawChanges();
+    view.freeze(after);
+    if (!after) wake();
   }
 
   function closeGame() {
@@ -271,11 +305,24 @@
     view.apply(JSON.parse(game.changes()));
   }
 
+  // Input reaches the game at once; what it changes is drawn in the frame it came in, and the
+  // game may be due again sooner than it said before.
+  function answer(result) {
+    wake();
+    return result;
+  }
+
   function frame(ts) {
-    if (closed) return;
-    requestAnimationFrame(frame);
-    if (pauseReasons.size) return;
-    const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), MAX_DT);
+    rafId = 0;
+    if (closed || pauseReasons.size) return;
+    // A timer may wake the page a little early: the tick waits for the frame it was due at.
+    if (dueAt !== null && ts < dueAt - 1) {
+      rafId = requestAnimationFrame(frame);
+      return;
+    }
+    dueAt = null;
+    const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), plannedSleep + MAX_DT);
+    plannedSleep = 0;
     lastTs = ts;
     try {
       flushQueue();
@@ -290,6 +337,7 @@
       return;
     }
     metrics.frames++;
+    sleep();
     if (metrics.navigationToFirstFrameMs === null) {
       metrics.navigationToFirstFrameMs = Math.round(performance.now());
       performance.mark('kilowatt-first-frame');
@@ -312,6 +360,7 @@
       } else if (e.key === 'Escape' && !closed && !pauseReasons.size) {
         e.preventDefault();
         game.key('Escape');
+        wake();
       } else if (!cover.hidden && (e.key === 'Enter' || e.key === ' ')) {
         e.preventDefault();
         cover.click();
@@ -334,6 +383,7 @@
         if (closed || pauseReasons.size) return;
         history.pushState({ kilowatt: true }, '');
         game.key('Escape');
+        wake();
       });
     }
 
@@ -378,9 +428,9 @@
       document,
       art: KW.art,
       audio: KW.audio,
-      onClick: (id) => game.click(id),
-      onToggle: (id, on) => game.toggle(id, on),
-      onDropdown: (id, index) => game.dropdown(id, index),
+      onClick: (id) => answer(game.click(id)),
+      onToggle: (id, on) => answer(game.toggle(id, on)),
+      onDropdown: (id, index) => answer(game.dropdown(id, index)),
     });
     KW.input.createInput({
       host,
@@ -389,15 +439,16 @@
       press: (id) => {
         const took = game.click(id);
         drawChanges();
+        wake();
         return took;
       },
-      key: (name) => game.key(name),
+      key: (name) => answer(game.key(name)),
     });
     // A tap on the shade around a sheet closes it, as its own close control would.
     host.addEventListener('click', (e) => {
       if (!e.target.closest('[data-name="shade"]')) return;
       const close = [...host.querySelectorAll('[data-name="closeButton"], [data-name="rebornCancel"]')].find((b) => b.offsetParent !== null);
-      if (close) game.click(Number(close.id));
+      if (close) answer(game.click(Number(close.id)));
     });
     const scene = Number(params.get('scene'));
     syncClock();
@@ -418,6 +469,7 @@
       metrics,
       log: () => JSON.parse(game.log(0)).lines,
       find: (name) => game.find(name),
+      nextDue: () => game.nextDue(),
       pause: (on) => setPaused('page', on),
       quit: closeGame,
     };
@@ -425,7 +477,7 @@
     const notice = saves.takeNotice();
     if (notice) toast(notice, 'ok');
     if (document.hidden) setPaused('hidden', true);
-    requestAnimationFrame(frame);
+    wake();
   }
 
   if ('serviceWorker' in navigator && params.get('sw') !== 'off' && /^https?:$/.test(location.protocol)) {

@@ -27,17 +27,82 @@
       if (t && t.textContent !== text) t.textContent = text;
     }
 
+    function imgOf(e) {
+      return e.querySelector(':scope > .img, :scope > .run > .img');
+    }
+
     function setSprite(e, sprite) {
-      const img = e.querySelector(':scope > .img');
+      const img = imgOf(e);
       if (!img) return;
       e.dataset.sprite = sprite || '';
       e.classList.toggle('has-sprite', !!sprite);
       img.innerHTML = sprite ? art.svg(sprite) : '';
     }
 
+    // Bars told to run, by element: { win, img, anims }. Such a bar shows any fill by sliding
+    // its window right by the fill and its picture back left as far: two transforms, which the
+    // compositor moves along a run without a style change per frame.
+    const runners = new Map();
+    let frozen = false;
+
+    function runner(e) {
+      let r = runners.get(e);
+      if (r) return r;
+      const img = imgOf(e);
+      if (!img) return null;
+      const win = doc.createElement('div');
+      win.className = 'run';
+      e.insertBefore(win, img);
+      win.appendChild(img);
+      e.classList.remove('partial');
+      e.style.removeProperty('--fill');
+      r = { win, img, anims: [] };
+      runners.set(e, r);
+      return r;
+    }
+
+    const winAt = (f) => `translateX(${(f - 1) * 100}%)`;
+    const imgAt = (f) => `translateX(${(1 - f) * 100}%)`;
+
+    function stopRun(r) {
+      for (const a of r.anims) a.cancel();
+      r.anims = [];
+    }
+
     function setFill(e, fill) {
-      e.style.setProperty('--fill', String(fill));
-      e.classList.toggle('partial', fill < 1);
+      const r = runners.get(e);
+      if (!r) {
+        e.style.setProperty('--fill', String(fill));
+        e.classList.toggle('partial', fill < 1);
+        return;
+      }
+      stopRun(r);
+      r.win.style.transform = winAt(fill);
+      r.img.style.transform = imgAt(fill);
+    }
+
+    // From `from` now to `to` over `seconds`, then held at `to` until the game says more.
+    function runFill(e, v) {
+      const r = runner(e);
+      if (!r || !Array.isArray(v) || v.length < 3) return;
+      const [from, to, seconds] = v;
+      stopRun(r);
+      r.win.style.transform = winAt(to);
+      r.img.style.transform = imgAt(to);
+      const timing = { duration: Math.max(0, seconds * 1000), easing: 'linear', fill: 'backwards' };
+      r.anims = [r.win.animate([{ transform: winAt(from) }, { transform: winAt(to) }], timing), r.img.animate([{ transform: imgAt(from) }, { transform: imgAt(to) }], timing)];
+      // Both halves from the same instant, so the picture never shifts against its window.
+      const now = doc.timeline ? doc.timeline.currentTime : null;
+      for (const a of r.anims) {
+        if (now !== null) a.startTime = now;
+        if (frozen) a.pause();
+      }
+    }
+
+    // While the game stands still (paused), so do its bars.
+    function freeze(on) {
+      frozen = !!on;
+      for (const r of runners.values()) for (const a of r.anims) on ? a.pause() : a.play();
     }
 
     function setTextColor(e, v) {
@@ -155,7 +220,8 @@
         e.appendChild(img);
         e.classList.add('has-img');
         setSprite(e, node.image.sprite);
-        setFill(e, node.image.fill);
+        if (node.image.run) runFill(e, node.image.run);
+        else setFill(e, node.image.fill);
         if (node.image.color) setImageColor(e, node.image.color);
       }
       if (node.text !== undefined) {
@@ -212,10 +278,11 @@
     }
 
     function forget(e) {
-      const ids = [e, ...e.querySelectorAll('.kw')].map((x) => Number(x.id));
-      for (const id of ids) {
-        nodes.delete(id);
-        sounds.delete(id);
+      const all = [e, ...e.querySelectorAll('.kw')];
+      for (const x of all) {
+        nodes.delete(Number(x.id));
+        sounds.delete(Number(x.id));
+        runners.delete(x);
       }
     }
 
@@ -223,6 +290,7 @@
       host.replaceChildren();
       nodes.clear();
       sounds.clear();
+      runners.clear();
       const top = make(tree);
       top.classList.add('scene-root');
       host.appendChild(top);
@@ -265,6 +333,9 @@
           break;
         case 'fill':
           setFill(e, c.v);
+          break;
+        case 'fillRun':
+          runFill(e, c.v);
           break;
         case 'imageColor':
           setImageColor(e, c.v);
@@ -372,6 +443,14 @@
 
     return {
       apply,
+      freeze,
+      // The fill a bar shows now (0..1), as drawn: for tests and tools.
+      shownFill(e) {
+        const r = runners.get(e);
+        if (!r) return Number(e.style.getPropertyValue('--fill') || 1);
+        const m = new DOMMatrixReadOnly(root.getComputedStyle(r.win).transform);
+        return 1 + m.m41 / (r.win.offsetWidth || 1);
+      },
       element: el,
       byName(name) {
         return host.querySelector(`[data-name="${CSS.escape(name)}"]`);

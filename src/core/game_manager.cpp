@@ -1,4 +1,5 @@
 // The controller's lifecycle: single instance, start-up sequence, frame step, pause and quit.
+#include <algorithm>
 #include <cstddef>
 
 #include "core/scrGameManager.h"
@@ -143,6 +144,15 @@ void scrGameManager::OnFrame() {
   } else {
     currentSupriseTimer = kNoAdRetrySeconds;
   }
+}
+
+double scrGameManager::NextDue() const {
+  // The balloon's roll comes in the frame after its timer ran out.
+  double due = currentSupriseTimer > 0 ? currentSupriseTimer : 0;
+  due = std::min<double>(due, kAutoSaveSeconds - autoSaveTimer);
+  // The boost's end changes every income.
+  if (currentBoostDuration > 0) due = std::min<double>(due, currentBoostDuration);
+  return due > 0 ? due : 0;
 }
 
 void scrGameManager::OnPause(bool paused) {

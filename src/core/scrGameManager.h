@@ -116,6 +116,7 @@ class scrGameManager : public Component {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  double NextDue() const override;
   void OnPause(bool paused) override;
   void OnQuit() override;
 

@@ -177,6 +177,24 @@ void Runtime::Tick(double dt) {
   keys_.clear();
 }
 
+double Runtime::NextDue() const {
+  if (quit_ || paused_) return kNeverDue;
+  if (pendingScene_ >= 0 || !pendingCreate_.empty() || !keysNext_.empty()) return 0;
+  double due = kNeverDue;
+  for (const Component* c : components_) {
+    if (!c) continue;
+    if (!c->started_) return 0;
+    due = std::min(due, c->NextDue());
+    if (due <= 0) return 0;
+  }
+  for (const RoutineEntry& r : routines_)
+    if (r.owner) due = std::min(due, r.due - gameTime_);
+  for (const CallEntry& k : calls_)
+    if (k.owner) due = std::min(due, k.due - gameTime_);
+  // NaN from a component counts as the next frame.
+  return due > 0 ? due : 0;
+}
+
 void Runtime::Pause(bool paused) {
   paused_ = paused;
   for (size_t i = 0; i < components_.size(); ++i)

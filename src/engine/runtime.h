@@ -2,6 +2,7 @@
 // routines. One game thread; front ends feed it time and input.
 #pragma once
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,9 @@
 namespace kw {
 
 class Runtime;
+
+// A due time that never comes: nothing changes until the next input.
+inline constexpr double kNeverDue = std::numeric_limits<double>::infinity();
 
 // The outside world, as one bundle of references that outlive the runtime. Ads and game
 // services may be absent.
@@ -43,12 +47,20 @@ class Component : public Attachment {
 
   virtual void OnCreate() {}
   virtual void OnStart() {}
-  virtual void OnFrame() {}
-  virtual void OnLateFrame() {}
+  // The plain hooks note that they ran: a component that keeps them changes nothing by itself.
+  virtual void OnFrame() { plainFrame_ = true; }
+  virtual void OnLateFrame() { plainLateFrame_ = true; }
   virtual void OnPause(bool /*paused*/) {}
   virtual void OnQuit() {}
   virtual void OnShown() {}
   virtual void OnHidden() {}
+
+  // Seconds of game time from now to the first frame that may change what this component
+  // shows or keeps, were no input to come: 0 for the next frame, kNeverDue for none. A frame
+  // at or after that time must run; the frames before it may be skipped (the time they would
+  // have counted goes into that one frame) with the same result. A component that overrides
+  // OnFrame or OnLateFrame answers for them; otherwise it is taken to need every frame.
+  virtual double NextDue() const { return plainFrame_ && plainLateFrame_ ? kNeverDue : 0; }
 
   Runtime& Rt() const { return *runtime_; }
   bool HasRuntime() const { return runtime_ != nullptr; }
@@ -74,6 +86,7 @@ class Component : public Attachment {
   Runtime* runtime_ = nullptr;
   bool created_ = false;
   bool started_ = false;
+  bool plainFrame_ = false, plainLateFrame_ = false;
   std::unordered_map<std::string, std::function<void()>> calls_;
 };
 
@@ -101,6 +114,12 @@ class Runtime {
   // One frame: pending scene load, creation of new components, OnStart of those not
   // started, every OnFrame, due routines and delayed calls, then every OnLateFrame.
   void Tick(double dt);
+  // Seconds of game time from now to the first frame that may change anything: a pending scene
+  // or component start, a component's own answer (Component::NextDue), a routine's resumption,
+  // a delayed call. 0 for the next frame, kNeverDue when only input can change something. A
+  // host may skip the frames before it and tick once for the whole time, with the result of
+  // frame-by-frame play; after any input it asks again.
+  double NextDue() const;
   void Pause(bool paused);
   void Quit();
   bool Paused() const { return paused_; }

@@ -1,6 +1,7 @@
 #include "engine/ui.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kw {
@@ -205,12 +206,48 @@ void UiImage::SetSprite(Sprite s) {
   Record(ChangeKind::Sprite, sprite_);
 }
 
+namespace {
+// NaN falls to 0 rather than poisoning the bar.
+float ClampFill(float fill) { return fill >= 0 ? (fill <= 1 ? fill : 1.0f) : 0.0f; }
+}  // namespace
+
 void UiImage::SetFill(float fill) {
-  // NaN falls to 0 rather than poisoning the bar.
-  float f = fill >= 0 ? (fill <= 1 ? fill : 1.0f) : 0.0f;
-  if (f == fill_) return;
+  const float f = ClampFill(fill);
+  if (f == fill_ && !running_) return;
   fill_ = f;
+  running_ = false;
   Record(ChangeKind::Fill, {}, f);
+}
+
+bool UiImage::OnRun(float fill, float to, double seconds, double now) const {
+  if (!running_ || !(seconds > 0) || ClampFill(to) != runTo_) return false;
+  // A quarter of a 60 Hz frame, and a quarter of a pixel on a 250-pixel bar: float countdowns
+  // drift from the game's double clock by less than this between two tellings, and a run told
+  // again for less would restart the page's animation for nothing.
+  constexpr double kEndSlack = 1.0 / 240, kFillSlack = 1.0 / 1024;
+  if (!(std::fabs(now + seconds - runEnd_) <= kEndSlack)) return false;
+  const double onLine = runTo_ + (runFrom_ - runTo_) * (runEnd_ - now) / (runEnd_ - runStart_);
+  return std::fabs(ClampFill(fill) - onLine) <= kFillSlack;
+}
+
+void UiImage::RunFill(float fill, float to, double seconds, double now) {
+  if (!(seconds > 0) || !std::isfinite(seconds) || !std::isfinite(now)) return SetFill(fill);
+  const float f = ClampFill(fill);
+  if (OnRun(f, to, seconds, now)) {
+    fill_ = f;
+    sampledAt_ = now;
+    return;
+  }
+  const float target = ClampFill(to);
+  const double end = now + seconds;
+  running_ = true;
+  fill_ = runFrom_ = f;
+  runTo_ = target;
+  runStart_ = sampledAt_ = now;
+  runEnd_ = end;
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%.9g,%.9g,%.9g", f, target, seconds);
+  Record(ChangeKind::FillRun, buf, f);
 }
 
 void UiImage::SetColor(Color c) {

@@ -38,6 +38,7 @@ enum class ChangeKind {
   SoundPlay,
   SoundVolume,   // number: volume
   Position,      // text: "x,y,z"
+  FillRun,       // text: "from,to,seconds": the fill moves from `from` now to `to` at an even pace; number: from
 };
 
 struct Change {
@@ -226,9 +227,21 @@ class UiImage : public UiHandle {
   explicit UiImage(Sprite sprite = {}) : sprite_(std::move(sprite)) {}
   void SetSprite(Sprite s);
   const Sprite& GetSprite() const { return sprite_; }
-  // Clamped to 0..1 as an image does.
+  // Clamped to 0..1 as an image does. Stops a run.
   void SetFill(float fill);
+  // The fill as last set or told on its run.
   float Fill() const { return fill_; }
+  // A fill that moves by itself: `fill` at game time `now`, reaching `to` after `seconds` at an
+  // even pace, so that a front end animates it from one change. A call that keeps to the run
+  // already told (the same end, the fill on its line) records nothing: callers may tell it
+  // every frame, and only a start, a new speed or a jump reaches the change list.
+  void RunFill(float fill, float to, double seconds, double now);
+  // Whether RunFill with these would record nothing: the run told goes that way already.
+  bool OnRun(float fill, float to, double seconds, double now) const;
+  bool Running() const { return running_; }
+  // While running: where the run goes and its seconds left as of the last call.
+  float RunTarget() const { return runTo_; }
+  double RunSecondsLeft() const { return running_ ? runEnd_ - sampledAt_ : 0; }
   void SetColor(Color c);
   Color GetColor() const { return color_; }
 
@@ -236,6 +249,10 @@ class UiImage : public UiHandle {
   Sprite sprite_;
   float fill_ = 1;
   Color color_;
+  // The run as last recorded: from runFrom_ at runStart_ to runTo_ at runEnd_ (game times).
+  bool running_ = false;
+  float runFrom_ = 0, runTo_ = 0;
+  double runStart_ = 0, runEnd_ = 0, sampledAt_ = 0;
 };
 
 class UiButton : public UiHandle {

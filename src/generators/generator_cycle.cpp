@@ -29,6 +29,24 @@ void scrGeneratorItem::OnLateFrame() {
   if (currentProgressTime > maxProgressTime) currentProgressTime = maxProgressTime * 0.5f;
 }
 
+double scrGeneratorItem::NextDue() const {
+  if (currentProgressTime > maxProgressTime) return 0;
+  if (!isActive || currentProgressTime < 0) return kNeverDue;
+  // A cycle started, sped up or moved since the last frame is shown in the next one.
+  if (genTimerText && genTimerText->Text() != SecondToTime(static_cast<float>(ShownSeconds()))) return 0;
+  if (genProgressBar && currentProgressTime > 0 && HasRuntime() &&
+      !genProgressBar->OnRun(1 - currentProgressTime / currentmaxProgressTime, 1, currentProgressTime, Rt().GameTime()))
+    return 0;
+  // The timer shows whole seconds rounded up: it changes once the time left drops below the
+  // whole second under it, and the cycle ends at 0 (below 1 s that is the same wait).
+  return currentProgressTime - std::floor(currentProgressTime);
+}
+
+int scrGeneratorItem::ShownSeconds() const {
+  // Whole seconds left, rounded up: 3.0 s still reads 4 until the first tick passes.
+  return currentProgressTime >= 1 ? SaturatingAdd(TruncToInt(std::floor(currentProgressTime)), 1) : 1;
+}
+
 void scrGeneratorItem::SetUp(Generator& record) {
   isAutomated = record.isAutomated;
   currentGenCount = record.currentCount;
@@ -76,9 +94,7 @@ void scrGeneratorItem::GenTick() {
     GenFinish(false);
     return;
   }
-  // Whole seconds left, rounded up: 3.0 s still reads 4 until the first tick passes.
-  int s = currentProgressTime >= 1 ? SaturatingAdd(TruncToInt(std::floor(currentProgressTime)), 1) : 1;
-  SetUpTimerDisplayer(s);
+  SetUpTimerDisplayer(ShownSeconds());
 }
 
 void scrGeneratorItem::GenFinish(bool isIdle) {
@@ -159,9 +175,18 @@ UiText* scrGeneratorItem::ClosedPanelPriceText() const {
   return b ? FindOnce<UiText>(closedPriceText_, b->Node()) : nullptr;
 }
 
+void scrGeneratorItem::ShowCycleFill() {
+  if (!genProgressBar) return;
+  const float fill = 1 - currentProgressTime / currentmaxProgressTime;
+  if (isActive && currentProgressTime > 0 && HasRuntime())
+    genProgressBar->RunFill(fill, 1, currentProgressTime, Rt().GameTime());
+  else
+    genProgressBar->SetFill(fill);
+}
+
 void scrGeneratorItem::SetUpTimerDisplayer(int _timer) {
   if (_timer != 0) {
-    if (genProgressBar) genProgressBar->SetFill(1 - currentProgressTime / currentmaxProgressTime);
+    ShowCycleFill();
     SetText(genTimerText, SecondToTime(static_cast<float>(_timer)));
   } else {
     if (genProgressBar) genProgressBar->SetFill(0);

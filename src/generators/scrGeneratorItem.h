@@ -58,6 +58,7 @@ class scrGeneratorItem : public Component {
   void OnStart() override;
   void OnFrame() override;
   void OnLateFrame() override;
+  double NextDue() const override;
 
   // Production cycle.
   void SetUp(Generator& record);
@@ -113,6 +114,10 @@ class scrGeneratorItem : public Component {
   // The button inside the closed overlay, and the price label on that button.
   UiButton* ClosedPanelButton() const;
   UiText* ClosedPanelPriceText() const;
+  // The cycle's bar: running, it is told its pace once and fills by itself.
+  void ShowCycleFill();
+  // What the running cycle's timer reads.
+  int ShownSeconds() const;
   // Fourth quantity mode: buy what the counted units cost, or show one unit when none is affordable.
   void ApplyXNextCount(std::int32_t count);
 

@@ -32,6 +32,11 @@ std::string scrAnnouncer::Word(size_t i) const {
 
 void scrAnnouncer::OnStart() { seen_ = Look(); }
 
+double scrAnnouncer::NextDue() const {
+  if (!announcer) return kNeverDue;
+  return since_ < kEverySeconds ? kEverySeconds - since_ : 0;
+}
+
 void scrAnnouncer::OnFrame() {
   since_ += DeltaTime();
   if (since_ < kEverySeconds || !announcer) return;

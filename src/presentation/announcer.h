@@ -20,6 +20,7 @@ class scrAnnouncer : public Component {
 
   void OnStart() override;
   void OnFrame() override;
+  double NextDue() const override;
 
  private:
   struct Seen {

@@ -194,6 +194,24 @@ void scrFeedback::OnFrame() {
   }
 }
 
+double scrFeedback::NextDue() const {
+  const scrGameManager* gm = Gm();
+  if (!gm) return kNeverDue;
+  if (gm->languageId != shownLanguage_ || CurrentyConvert::NotationVersion() != shownNotation_) return 0;
+  // A count-up moves every frame; money that moved starts one (or is taken in unshown).
+  if (countT_ >= 0 || idleT_ >= 0) return 0;
+  if (moneyCounter && (!moneySeen_ || gm->currentMoney != to_)) return 0;
+  if (idleIncomeCounter && gm->idlePanel) {
+    const bool open = gm->idlePanel->IsShownInHierarchy() && Live();
+    if (open ? !idleCounted_ : idleCounted_ && !gm->idlePanel->IsShown()) return 0;
+  }
+  double due = kRefreshSeconds - sinceRefresh_;
+  for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i)
+    if (pending_[i].amount > 0 && rows[i].payout) due = std::min<double>(due, kFloatEvery - pending_[i].since);
+  if (toastLeft_ > 0) due = std::min<double>(due, toastLeft_);
+  return due > 0 ? due : 0;
+}
+
 void scrFeedback::Paid(int row, const BigInt& amount) {
   if (row < 0 || static_cast<size_t>(row) >= pending_.size() || amount <= 0) return;
   pending_[static_cast<size_t>(row)].amount += amount;

@@ -74,6 +74,7 @@ class scrFeedback : public Component {
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+  double NextDue() const override;
 
   // A row's cycle paid `amount` (all factors applied).
   void Paid(int row, const BigInt& amount);

@@ -17,6 +17,8 @@ class scrHotkeys : public Component {
   static constexpr int kRows = 9;
   void OnStart() override;
   void OnFrame() override;
+  // Keys come with input, which the host answers with a frame.
+  double NextDue() const override { return kNeverDue; }
 
  private:
   struct Row {

@@ -66,6 +66,12 @@ void scrStatistics::OnFrame() {
   if (sinceDisplay_ >= 1 && Node().IsShownInHierarchy()) Display();
 }
 
+// The time played counts on unseen; only the open panel's clock is a change to come.
+double scrStatistics::NextDue() const {
+  if (!Node().IsShownInHierarchy()) return kNeverDue;
+  return sinceDisplay_ < 1 ? 1 - sinceDisplay_ : 0;
+}
+
 void scrStatistics::OnShown() { Display(); }
 
 void scrStatistics::CycleFinished(const BigInt& paid) {

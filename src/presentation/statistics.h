@@ -45,6 +45,7 @@ class scrStatistics : public Component {
   // Reads the counters; after the start-up repair of the store, which runs before.
   void OnStart() override;
   void OnFrame() override;
+  double NextDue() const override;
   void OnShown() override;
 
   // Told by the controller.

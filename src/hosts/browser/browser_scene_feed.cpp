@@ -53,6 +53,7 @@ const char* KindName(ChangeKind k) {
     case ChangeKind::SoundPlay: return "soundPlay";
     case ChangeKind::SoundVolume: return "soundVolume";
     case ChangeKind::Position: return "position";
+    case ChangeKind::FillRun: return "fillRun";
   }
   return "unknown";
 }
@@ -88,6 +89,8 @@ struct NodeWriter {
         if (!(t->GetColor() == Color{})) j["textColor"] = ColorJson(t->GetColor());
       } else if (auto* im = dynamic_cast<UiImage*>(at)) {
         json img = {{"sprite", im->GetSprite()}, {"fill", Short(im->Fill())}};
+        // Seconds left as of the run's last telling: this frame's, for a running cycle.
+        if (im->Running()) img["run"] = json::array({Short(im->Fill()), Short(im->RunTarget()), Short(im->RunSecondsLeft())});
         if (!(im->GetColor() == Color{})) img["color"] = ColorJson(im->GetColor());
         j["image"] = std::move(img);
       } else if (auto* b = dynamic_cast<UiButton*>(at)) {
@@ -215,6 +218,7 @@ std::string SceneFeed::Batch() {
       case ChangeKind::TextColor:
       case ChangeKind::ImageColor:
       case ChangeKind::Position:
+      case ChangeKind::FillRun:
         e["v"] = NumberList(c.text);
         break;
       case ChangeKind::Text:

@@ -22,11 +22,13 @@ class SceneFeed {
   // The whole tree below the root:
   //   {"scene":N,"tree":{"id":0,"name":"","shown":true,"kids":[...]}}
   // Each node carries only the handles it has: "text", "textColor", "image" {sprite, fill,
-  // color}, "button" {on, bind}, "toggle", "dropdown" {options, value}, "anim" {bools},
+  // color, run [from, to, seconds] while its fill runs by itself}, "button" {on, bind}, "toggle", "dropdown" {options, value}, "anim" {bools},
   // "sound" {clip, volume, plays}, "pos" [x,y,z].
   std::string Tree();
   // The changes since the last call, oldest first, with repeated settings of the same thing
   // folded into the last one: {"scene":N,"changes":[{"n":id,"k":kind,"t":text,"v":number}]}.
+  // "fillRun" carries "v":[from, to, seconds]: the fill moves from `from` now to `to` at an
+  // even pace until a later "fill" or "fillRun" of the node.
   // A "created" entry carries "parent", "before" (the id of the sibling it goes
   // before, or null for last) and the new subtree as "tree". After a
   // scene load the batch is the whole tree instead (same form as Tree()).
