@@ -470,6 +470,15 @@
       log: () => JSON.parse(game.log(0)).lines,
       find: (name) => game.find(name),
       nextDue: () => game.nextDue(),
+      // A tick at animation frame time `ts` now, as if it were due (tests compare the game's
+      // state at a frame with what that frame draws).
+      tickAt(ts) {
+        if (rafId) cancelAnimationFrame(rafId);
+        if (sleepTimer) clearTimeout(sleepTimer);
+        rafId = sleepTimer = 0;
+        dueAt = null;
+        frame(ts);
+      },
       pause: (on) => setPaused('page', on),
       quit: closeGame,
     };

@@ -39,11 +39,26 @@
       img.innerHTML = sprite ? art.svg(sprite) : '';
     }
 
-    // Bars told to run, by element: { win, img, anims }. Such a bar shows any fill by sliding
-    // its window right by the fill and its picture back left as far: two transforms, which the
-    // compositor moves along a run without a style change per frame.
+    // Bars told to run, by element: { win, img, width, anims, run }. Such a bar shows any
+    // fill by sliding its window right by the fill and its picture back left as far: two
+    // transforms, which the compositor moves along a run without a style change per frame. In
+    // pixels, as a translation in per cent of the box is not left to the compositor; a bar
+    // that changes size is drawn again from where it is.
     const runners = new Map();
     let frozen = false;
+    const resized =
+      typeof ResizeObserver === 'function'
+        ? new ResizeObserver((entries) => {
+            for (const entry of entries) {
+              const e = entry.target.parentElement;
+              const r = e && runners.get(e);
+              if (!r || r.win !== entry.target || r.width === r.win.offsetWidth) continue;
+              r.width = r.win.offsetWidth;
+              if (r.run) runFill(e, runLeft(r));
+              else setFill(e, r.fill);
+            }
+          })
+        : null;
 
     function runner(e) {
       let r = runners.get(e);
@@ -56,17 +71,26 @@
       win.appendChild(img);
       e.classList.remove('partial');
       e.style.removeProperty('--fill');
-      r = { win, img, anims: [] };
+      r = { win, img, width: win.offsetWidth, anims: [], run: null, fill: 0 };
       runners.set(e, r);
+      if (resized) resized.observe(win);
       return r;
     }
 
-    const winAt = (f) => `translateX(${(f - 1) * 100}%)`;
-    const imgAt = (f) => `translateX(${(1 - f) * 100}%)`;
+    const winAt = (r, f) => `translateX(${(f - 1) * r.width}px)`;
+    const imgAt = (r, f) => `translateX(${(1 - f) * r.width}px)`;
 
     function stopRun(r) {
       for (const a of r.anims) a.cancel();
       r.anims = [];
+      r.run = null;
+    }
+
+    // Where a run has got to: [fill now, to, seconds left].
+    function runLeft(r) {
+      const { from, to, seconds } = r.run;
+      const t = r.anims.length && seconds > 0 ? Math.min(1, Math.max(0, (r.anims[0].currentTime || 0) / (seconds * 1000))) : 1;
+      return [from + (to - from) * t, to, seconds * (1 - t)];
     }
 
     function setFill(e, fill) {
@@ -77,8 +101,9 @@
         return;
       }
       stopRun(r);
-      r.win.style.transform = winAt(fill);
-      r.img.style.transform = imgAt(fill);
+      r.fill = fill;
+      r.win.style.transform = winAt(r, fill);
+      r.img.style.transform = imgAt(r, fill);
     }
 
     // From `from` now to `to` over `seconds`, then held at `to` until the game says more.
@@ -87,10 +112,13 @@
       if (!r || !Array.isArray(v) || v.length < 3) return;
       const [from, to, seconds] = v;
       stopRun(r);
-      r.win.style.transform = winAt(to);
-      r.img.style.transform = imgAt(to);
-      const timing = { duration: Math.max(0, seconds * 1000), easing: 'linear', fill: 'backwards' };
-      r.anims = [r.win.animate([{ transform: winAt(from) }, { transform: winAt(to) }], timing), r.img.animate([{ transform: imgAt(from) }, { transform: imgAt(to) }], timing)];
+      r.fill = to;
+      r.run = { from, to, seconds };
+      r.win.style.transform = winAt(r, to);
+      r.img.style.transform = imgAt(r, to);
+      if (!(seconds > 0)) return;
+      const timing = { duration: seconds * 1000, easing: 'linear' };
+      r.anims = [r.win.animate([{ transform: winAt(r, from) }, { transform: winAt(r, to) }], timing), r.img.animate([{ transform: imgAt(r, from) }, { transform: imgAt(r, to) }], timing)];
       // Both halves from the same instant, so the picture never shifts against its window.
       const now = doc.timeline ? doc.timeline.currentTime : null;
       for (const a of r.anims) {
@@ -282,6 +310,8 @@
       for (const x of all) {
         nodes.delete(Number(x.id));
         sounds.delete(Number(x.id));
+        const r = runners.get(x);
+        if (r && resized) resized.unobserve(r.win);
         runners.delete(x);
       }
     }
@@ -290,6 +320,7 @@
       host.replaceChildren();
       nodes.clear();
       sounds.clear();
+      if (resized) resized.disconnect();
       runners.clear();
       const top = make(tree);
       top.classList.add('scene-root');
@@ -449,7 +480,7 @@
         const r = runners.get(e);
         if (!r) return Number(e.style.getPropertyValue('--fill') || 1);
         const m = new DOMMatrixReadOnly(root.getComputedStyle(r.win).transform);
-        return 1 + m.m41 / (r.win.offsetWidth || 1);
+        return 1 + m.m41 / (r.width || 1);
       },
       element: el,
       byName(name) {

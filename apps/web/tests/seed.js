@@ -38,10 +38,18 @@ async function reload(page) {
   await backInGame(page);
 }
 
-// A few frames later: whatever a tap was going to change is on the screen by then.
+// A few animation frames later: whatever a tap was going to change is on the screen by then.
+// The page ticks only when something is due, so these are the browser's frames, not ticks.
 async function frames(page, n = 3) {
-  const now = await page.evaluate(() => window.kilowatt.metrics.frames);
-  await page.waitForFunction((m) => window.kilowatt.metrics.frames >= m, now + n);
+  await page.evaluate(
+    (count) =>
+      new Promise((done) => {
+        let left = count;
+        const next = () => (--left <= 0 ? done() : requestAnimationFrame(next));
+        requestAnimationFrame(next);
+      }),
+    n,
+  );
 }
 
 // Waits frame by frame for a condition the page cannot be watched for; `show` tells what
