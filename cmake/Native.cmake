@@ -15,13 +15,22 @@ else()
   target_link_libraries(kw_native INTERFACE kw_game SQLite::SQLite3 Threads::Threads)
 endif()
 
+# --- The game-services API and its stores ---------------------------------------------------
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+find_package(OpenSSL REQUIRED)
+file(GLOB KW_SERVER_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/src/server/*.cpp")
+add_library(kw_server STATIC ${KW_SERVER_SOURCES})
+target_link_libraries(kw_server PUBLIC kw_game SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::ICU OpenSSL::Crypto
+                      Threads::Threads PRIVATE kw_warnings)
+
 # --- kilowatt ------------------------------------------------------------------------------
 # Everything but main.cpp goes into a library, so tests can call the subcommands directly.
 file(GLOB KW_CLI_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/apps/cli/*.cpp")
 list(FILTER KW_CLI_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(kw_cli STATIC ${KW_CLI_SOURCES})
 target_include_directories(kw_cli PUBLIC "${KW_ROOT}/apps/cli")
-target_link_libraries(kw_cli PUBLIC kw_native kw_game PkgConfig::HTTPLIB Threads::Threads
+target_link_libraries(kw_cli PUBLIC kw_native kw_server kw_game PkgConfig::HTTPLIB Threads::Threads
                       PRIVATE kw_warnings)
 
 add_executable(kilowatt "${KW_ROOT}/apps/cli/main.cpp")
