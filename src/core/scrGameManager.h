@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
-#include "generators/records.h"
-#include "host/runtime.h"
-#include "rewards/ProfilAvatar.h"
-#include "rewards/RewardType.h"
+#include "engine/runtime.h"
+#include "records/ProfilAvatar.h"
+#include "records/RewardType.h"
+#include "records/bigint.h"
+#include "records/records.h"
 
 namespace kw {
 

@@ -8,7 +8,7 @@
 #include "server/names.h"
 #include "server/score_bounds.h"
 #include "server/tokens.h"
-#include "services/GPGSIds.h"
+#include "records/GPGSIds.h"
 
 namespace kw::server {
 namespace {
