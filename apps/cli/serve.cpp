@@ -204,6 +204,8 @@ int Serve(const ServeOptions& opts) {
   // No browser may guess another type than the one given (a save text is never a script).
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
   server.set_payload_max_length(server::kMaxBodyBytes);
+  // Small answers go out at once, not held back for the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   services->Mount(server);
   server.set_pre_routing_handler([root](const httplib::Request& req, httplib::Response& res) {
     if (ServicesHost::Claims(req)) return httplib::Server::HandlerResponse::Unhandled;
