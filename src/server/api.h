@@ -1,5 +1,16 @@
 // The game-services HTTP API, JSON over HTTP, independent of the server that carries it:
 // the host turns its request into an ApiRequest and sends back the ApiResponse.
+//
+//   POST /api/v1/players {"name"}                  201 {"id", "name", "token"}; 400, 409
+//   GET  /api/v1/players/me                         200 {"id", "name"}
+//   POST /api/v1/leaderboards/{id}/scores {"score"} 200 {"best", "rank"}; 422 out of bounds
+//   GET  /api/v1/leaderboards/{id}?limit=N&around=me
+//        200 {"entries": [{"rank", "name", "score", "me"}], "total", "me": row | null,
+//             "around": rows (with around=me)}
+//   POST /api/v1/achievements/{id}/increment {"steps"}  200 {"id", "steps", "total", "completed"}
+//   GET  /api/v1/achievements                       200 {"achievements": [...]}, in generator order
+// All but the first two routes' reads need "Authorization: Bearer <token>" (401 without);
+// errors are {"error": message}; too many requests get 429 with Retry-After.
 #pragma once
 #include <cstdint>
 #include <functional>
