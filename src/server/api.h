@@ -9,7 +9,8 @@
 //             "around": rows (with around=me)}
 //   POST /api/v1/achievements/{id}/increment {"steps"}  200 {"id", "steps", "total", "completed"}
 //   GET  /api/v1/achievements                       200 {"achievements": [...]}, in generator order
-// All but the first two routes' reads need "Authorization: Bearer <token>" (401 without);
+// Every write and the player's own reads (players/me, achievements, around=me) need
+// "Authorization: Bearer <token>" (401 without);
 // errors are {"error": message}; too many requests get 429 with Retry-After.
 #pragma once
 #include <cstdint>
