@@ -24,7 +24,11 @@
 
     function setText(e, text) {
       const t = e.querySelector(':scope > .t');
-      if (t && t.textContent !== text) t.textContent = text;
+      if (!t || t.textContent === text) return;
+      // A label's one text node changed in place: no node leaves or enters the tree.
+      const only = t.firstChild;
+      if (only && only.nodeType === 3 && !only.nextSibling && text) only.nodeValue = text;
+      else t.textContent = text;
     }
 
     function imgOf(e) {

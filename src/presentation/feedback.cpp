@@ -22,6 +22,7 @@ namespace {
 
 constexpr float kRefreshSeconds = 0.25f;  // income, goals and times to afford
 constexpr float kCountSeconds = 0.6f;     // the money's count-up
+constexpr float kCountStep = 1.0f / 16;   // its label moves in steps: a page sleeps between them
 constexpr float kIdleCountSeconds = 1.2f;
 constexpr float kFloatEvery = 0.5f;  // a fast row's payouts merge into one float at this pace
 constexpr float kToastSeconds = 2.8f;
@@ -199,13 +200,14 @@ double scrFeedback::NextDue() const {
   if (!gm) return kNeverDue;
   if (gm->languageId != shownLanguage_ || CurrentyConvert::NotationVersion() != shownNotation_) return 0;
   // A count-up moves every frame; money that moved starts one (or is taken in unshown).
-  if (countT_ >= 0 || idleT_ >= 0) return 0;
+  if (idleT_ >= 0) return 0;
   if (moneyCounter && (!moneySeen_ || gm->currentMoney != to_)) return 0;
   if (idleIncomeCounter && gm->idlePanel) {
     const bool open = gm->idlePanel->IsShownInHierarchy() && Live();
     if (open ? !idleCounted_ : idleCounted_ && !gm->idlePanel->IsShown()) return 0;
   }
   double due = kRefreshSeconds - sinceRefresh_;
+  if (countT_ >= 0) due = std::min<double>(due, std::min(countShown_ + kCountStep, kCountSeconds) - countT_);
   for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i)
     if (pending_[i].amount > 0 && rows[i].payout) due = std::min<double>(due, kFloatEvery - pending_[i].since);
   if (toastLeft_ > 0) due = std::min<double>(due, toastLeft_);
@@ -389,13 +391,14 @@ void scrFeedback::CountMoney(float dt) {
     if (money > to_) {
       // From wherever the count had got to.
       if (countT_ >= 0) {
-        from_ = from_ + (to_ - from_) * Eased(countT_, kCountSeconds) / 1024;
+        from_ = from_ + (to_ - from_) * Eased(std::max(countShown_, 0.0f), kCountSeconds) / 1024;
       } else {
         // A new count glows once; gains during it only move its end.
         from_ = to_;
         if (auto* a = moneyCounter->Node().Get<UiAnimator>()) a->SetTrigger("IncomeColour");
       }
       countT_ = 0;
+      countShown_ = -1;
       moneyCounter->Node().Show();
     } else {
       countT_ = -1;
@@ -404,8 +407,11 @@ void scrFeedback::CountMoney(float dt) {
     to_ = money;
   }
   if (!CountOn(countT_, dt, kCountSeconds, moneyCounter->Node())) return;
+  const float step = std::floor(countT_ / kCountStep) * kCountStep;
+  if (step == countShown_) return;
+  countShown_ = step;
   moneyCounter->SetText(
-      CurrentyConvert::FormatBigInt(from_ + (to_ - from_) * Eased(countT_, kCountSeconds) / 1024, false, false));
+      CurrentyConvert::FormatBigInt(from_ + (to_ - from_) * Eased(step, kCountSeconds) / 1024, false, false));
 }
 
 void scrFeedback::CountIdle(float dt) {

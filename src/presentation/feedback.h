@@ -126,6 +126,7 @@ class scrFeedback : public Component {
   // The money count-up: from `from_` to `to_` over kCountSeconds.
   BigInt from_, to_;
   float countT_ = -1;
+  float countShown_ = -1;  // the step of the count its label shows
   bool moneySeen_ = false;
   float idleT_ = -1;
   bool idleCounted_ = false;

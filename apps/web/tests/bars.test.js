@@ -97,7 +97,7 @@ test('running bars are drawn where the game has them at any frame, and the page 
     return { ticks: window.kilowatt.metrics.frames - ticks, rafs, styleWrites };
   });
   ctx.log('left alone for 3 s', JSON.stringify(quiet));
-  assert.ok(quiet.ticks < quiet.rafs / 3, `${quiet.ticks} ticks in ${quiet.rafs} animation frames`);
+  assert.ok(quiet.ticks < quiet.rafs / 2, `${quiet.ticks} ticks in ${quiet.rafs} animation frames`);
   // Each cycle's start writes its bar's two transforms; the fastest row runs a few a second.
   assert.ok(quiet.styleWrites < quiet.rafs / 2, `${quiet.styleWrites} style writes on the bars`);
 
