@@ -306,6 +306,74 @@ TEST_P(ServicesApi, MigrationsAreRecordedRunOnceAndANewerSchemaIsRefused) {
   }
 }
 
+TEST_P(ServicesApi, ARequestSentAgainWithItsKeyIsAnsweredAgainAndCountedOnce) {
+  const std::string a = Join("Keyed"), b = Join("Other");
+  const std::string path = "/api/v1/achievements/" + GPGSIds::achievement_tesla_1k + "/increment";
+  const auto send = [&](const std::string& token, const std::string& key, const std::string& body) {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.body = body;
+    r.address = "10.0.0.1";
+    r.authorization = "Bearer " + token;
+    r.idempotency_key = key;
+    return api->Handle(r);
+  };
+  const ApiResponse first = send(a, "q-1", R"({"steps": 30})");
+  EXPECT_EQ(json::parse(first.body)["steps"], 30);
+  now_ms += 60'000;
+  const ApiResponse again = send(a, "q-1", R"({"steps": 30})");
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  EXPECT_TRUE(std::count(again.headers.begin(), again.headers.end(),
+                         std::pair<std::string, std::string>("Idempotent-Replayed", "true")));
+  EXPECT_EQ(json::parse(send(a, "q-2", R"({"steps": 5})").body)["steps"], 35);
+  EXPECT_EQ(json::parse(send(b, "q-1", R"({"steps": 7})").body)["steps"], 7);  // keys are per player
+  EXPECT_EQ(json::parse(send(a, "", R"({"steps": 1})").body)["steps"], 36);
+  EXPECT_EQ(json::parse(send(a, "", R"({"steps": 1})").body)["steps"], 37);
+  for (const std::string& bad : {std::string(65, 'k'), std::string("a b"), std::string("ü"), std::string("k;--")})
+    EXPECT_EQ(send(a, bad, R"({"steps": 1})").status, 400) << bad;
+
+  // Scores too, refusals included: the answer is the first one, whatever came since.
+  ApiRequest score;
+  score.method = "POST";
+  score.path = "/api/v1/leaderboards/" + Board() + "/scores";
+  score.address = "10.0.0.1";
+  score.authorization = "Bearer " + a;
+  score.idempotency_key = "s-1";
+  score.body = R"({"score": 50})";
+  EXPECT_EQ(api->Handle(score).status, 200);
+  score.idempotency_key = "s-2";
+  score.body = R"({"score": 80})";
+  EXPECT_EQ(api->Handle(score).status, 422);
+  now_ms += 24 * 3'600'000LL;
+  EXPECT_EQ(api->Handle(score).status, 422);  // by now it would pass, but this one was answered
+  score.idempotency_key = "s-3";
+  EXPECT_EQ(api->Handle(score).status, 200);
+}
+
+TEST_P(ServicesApi, AnOlderSchemaIsBroughtUpToDateKeepingItsData) {
+  db_->With([&](SqlConnection& c) {
+    for (const char* table : {"request_keys", "achievements", "scores", "players", "schema_version"})
+      c.Query(std::string("DROP TABLE ") + table);
+  });
+  store->Migrate(now_ms, 1);
+  EXPECT_EQ(store->Version(), 1);
+  const std::string token = Join("Veteran");
+  ASSERT_EQ(Report(token, 12).status, 200);
+  store->Migrate(now_ms);
+  EXPECT_EQ(store->Version(), Store::LatestVersion());
+  EXPECT_EQ(Look(token).body["me"], (json{{"name", "Veteran"}, {"rank", 1}, {"score", 12}}));
+  ApiRequest keyed;
+  keyed.method = "POST";
+  keyed.path = "/api/v1/leaderboards/" + Board() + "/scores";
+  keyed.address = "10.0.0.1";
+  keyed.authorization = "Bearer " + token;
+  keyed.idempotency_key = "after-upgrade";
+  keyed.body = R"({"score": 13})";
+  EXPECT_EQ(api->Handle(keyed).status, 200);
+}
+
 TEST_P(ServicesApi, StrangeRequestsGetAClearErrorAndChangeNothing) {
   const std::string token = Join("Careful");
   ASSERT_EQ(Report(token, 5).status, 200);

@@ -116,9 +116,11 @@ class PgDatabase final : public Database {
     max_ = pool_size < 1 ? 1 : pool_size;
   }
 
+  std::string Describe() const override { return "PostgreSQL " + HidePassword(url_); }
   Dialect dialect() const override { return Dialect::Postgres; }
 
-  void With(const std::function<void(SqlConnection&)>& work) override {
+ protected:
+  void Lend(const std::function<void(SqlConnection&)>& work) override {
     std::unique_ptr<PgConnection> conn = Take();
     try {
       work(*conn);
@@ -129,7 +131,6 @@ class PgDatabase final : public Database {
     Give(std::move(conn));
   }
 
-  std::string Describe() const override { return "PostgreSQL " + HidePassword(url_); }
 
  private:
   std::unique_ptr<PgConnection> Take() {
