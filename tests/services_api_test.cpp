@@ -68,6 +68,17 @@ class ServicesApi : public ::testing::TestWithParam<StoreKind> {
     }
     return a;
   }
+  // The answer as it is, for a request with an Idempotency-Key.
+  ApiResponse Keyed(const std::string& path, const std::string& body, const std::string& token, const std::string& key) {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.body = body;
+    r.address = "10.0.0.1";
+    r.authorization = "Bearer " + token;
+    r.idempotency_key = key;
+    return api->Handle(r);
+  }
   std::string Join(const std::string& name) {
     const Answer a = Call("POST", "/api/v1/players", json{{"name", name}}.dump());
     EXPECT_EQ(a.status, 201) << name << " " << a.body.dump();
@@ -310,14 +321,7 @@ TEST_P(ServicesApi, ARequestSentAgainWithItsKeyIsAnsweredAgainAndCountedOnce) {
   const std::string a = Join("Keyed"), b = Join("Other");
   const std::string path = "/api/v1/achievements/" + GPGSIds::achievement_tesla_1k + "/increment";
   const auto send = [&](const std::string& token, const std::string& key, const std::string& body) {
-    ApiRequest r;
-    r.method = "POST";
-    r.path = path;
-    r.body = body;
-    r.address = "10.0.0.1";
-    r.authorization = "Bearer " + token;
-    r.idempotency_key = key;
-    return api->Handle(r);
+    return Keyed(path, body, token, key);
   };
   const ApiResponse first = send(a, "q-1", R"({"steps": 30})");
   EXPECT_EQ(json::parse(first.body)["steps"], 30);
@@ -335,21 +339,12 @@ TEST_P(ServicesApi, ARequestSentAgainWithItsKeyIsAnsweredAgainAndCountedOnce) {
     EXPECT_EQ(send(a, bad, R"({"steps": 1})").status, 400) << bad;
 
   // Scores too, refusals included: the answer is the first one, whatever came since.
-  ApiRequest score;
-  score.method = "POST";
-  score.path = "/api/v1/leaderboards/" + Board() + "/scores";
-  score.address = "10.0.0.1";
-  score.authorization = "Bearer " + a;
-  score.idempotency_key = "s-1";
-  score.body = R"({"score": 50})";
-  EXPECT_EQ(api->Handle(score).status, 200);
-  score.idempotency_key = "s-2";
-  score.body = R"({"score": 80})";
-  EXPECT_EQ(api->Handle(score).status, 422);
+  const std::string scores = "/api/v1/leaderboards/" + Board() + "/scores";
+  EXPECT_EQ(Keyed(scores, R"({"score": 50})", a, "s-1").status, 200);
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-2").status, 422);
   now_ms += 24 * 3'600'000LL;
-  EXPECT_EQ(api->Handle(score).status, 422);  // by now it would pass, but this one was answered
-  score.idempotency_key = "s-3";
-  EXPECT_EQ(api->Handle(score).status, 200);
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-2").status, 422);  // it would pass by now, but was answered
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-3").status, 200);
 }
 
 TEST_P(ServicesApi, AnOlderSchemaIsBroughtUpToDateKeepingItsData) {
@@ -364,14 +359,7 @@ TEST_P(ServicesApi, AnOlderSchemaIsBroughtUpToDateKeepingItsData) {
   store->Migrate(now_ms);
   EXPECT_EQ(store->Version(), Store::LatestVersion());
   EXPECT_EQ(Look(token).body["me"], (json{{"name", "Veteran"}, {"rank", 1}, {"score", 12}}));
-  ApiRequest keyed;
-  keyed.method = "POST";
-  keyed.path = "/api/v1/leaderboards/" + Board() + "/scores";
-  keyed.address = "10.0.0.1";
-  keyed.authorization = "Bearer " + token;
-  keyed.idempotency_key = "after-upgrade";
-  keyed.body = R"({"score": 13})";
-  EXPECT_EQ(api->Handle(keyed).status, 200);
+  EXPECT_EQ(Keyed("/api/v1/leaderboards/" + Board() + "/scores", R"({"score": 13})", token, "after-upgrade").status, 200);
 }
 
 TEST_P(ServicesApi, StrangeRequestsGetAClearErrorAndChangeNothing) {
