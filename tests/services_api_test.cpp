@@ -473,6 +473,50 @@ TEST_F(ServicesLimits, EachPlayerEachAddressAndEachAddressesSignUpsHaveTheirOwnB
   EXPECT_EQ(Send(per_address, "GET", board, "", "", "10.0.0.8").status, 200);
 }
 
+// A database server that restarts: the requests while it is away get a 503 that says so,
+// and the first ones after it are answered on new connections, nothing lost.
+TEST(ServicesPostgres, ARestartOfTheDatabaseIs503WhileAwayThenServedAgain) {
+  test::PgCluster pg;
+  if (const std::string skip = pg.Start(); !skip.empty()) GTEST_SKIP() << skip;
+  std::unique_ptr<Database> db = OpenDatabase(pg.url());
+  Store store(*db);
+  store.Migrate(0);
+  ApiOptions o = DefaultApiOptions();
+  std::vector<std::string> logged;
+  o.log = [&](const std::string& line) { logged.push_back(line); };
+  Api api(store, std::move(o));
+  const auto send = [&](const std::string& method, const std::string& path, const std::string& body,
+                        const std::string& token) {
+    ApiRequest r;
+    r.method = method;
+    r.path = path;
+    r.body = body;
+    r.address = "10.0.0.1";
+    if (!token.empty()) r.authorization = "Bearer " + token;
+    return api.Handle(r);
+  };
+  const std::string board = "/api/v1/leaderboards/" + GPGSIds::leaderboard_levelboard;
+  const ApiResponse joined = send("POST", "/api/v1/players", R"({"name": "Patient"})", "");
+  ASSERT_EQ(joined.status, 201);
+  const std::string token = json::parse(joined.body)["token"];
+  ASSERT_EQ(send("POST", board + "/scores", R"({"score": 4})", token).status, 200);
+
+  pg.Pause();
+  const ApiResponse away = send("GET", board, "", token);
+  EXPECT_EQ(away.status, 503);
+  EXPECT_NE(json::parse(away.body)["error"].get<std::string>().find("try again"), std::string::npos);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back().find(token), std::string::npos);
+
+  ASSERT_EQ(pg.Resume(), "");
+  // A connection that broke answers once more with 503 at the most, then it is opened again.
+  int answered = 0;
+  for (int i = 0; i < 3 && answered == 0; ++i) answered += send("GET", board, "", token).status == 200;
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(json::parse(send("POST", board + "/scores", R"({"score": 6})", token).body)["best"], 6);
+  EXPECT_EQ(json::parse(send("GET", board, "", token).body)["me"]["score"], 6);
+}
+
 TEST(ServicesNames, LettersOfEveryScriptDigitsSpaceDashAndUnderscore) {
   struct Case {
     const char* name;
