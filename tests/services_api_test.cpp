@@ -517,6 +517,19 @@ TEST(ServicesPostgres, ARestartOfTheDatabaseIs503WhileAwayThenServedAgain) {
   EXPECT_EQ(json::parse(send("GET", board, "", token).body)["me"]["score"], 6);
 }
 
+TEST(ServicesLimitsByAddress, AnIpv6HomeIsOneAddressAndMappedIpv4IsItsIpv4) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"203.0.113.7", "203.0.113.7"},
+      {"::ffff:203.0.113.7", "203.0.113.7"},
+      {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+      {"2001:0db8:0001:0002:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::1", "0:0:0:0::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [address, key] : cases) EXPECT_EQ(AddressKey(address), key) << address;
+}
+
 TEST(ServicesNames, LettersOfEveryScriptDigitsSpaceDashAndUnderscore) {
   struct Case {
     const char* name;

@@ -127,7 +127,7 @@ ApiResponse Api::Handle(const ApiRequest& req) {
     res = Error(431, "too many or too long headers");
   } else if (req.body.size() > kMaxBodyBytes) {
     res = Error(413, "the body is too long");
-  } else if (auto wait = per_address_.Take("a" + req.address, ctx.now_ms / 1000.0)) {
+  } else if (auto wait = per_address_.Take("a" + AddressKey(req.address), ctx.now_ms / 1000.0)) {
     res = TooMany(*wait);
   } else {
     try {
@@ -207,7 +207,7 @@ ApiResponse Api::CreatePlayer(const ApiRequest& req, Ctx& ctx) {
   if (name == j.end() || !name->is_string()) return Error(400, "\"name\" must be a text");
   const NameCheck check = CheckName(name->get<std::string>());
   if (!check.ok) return Error(400, check.error);
-  if (auto wait = signups_.Take("s" + req.address, ctx.now_ms / 1000.0)) return TooMany(*wait);
+  if (auto wait = signups_.Take("s" + AddressKey(req.address), ctx.now_ms / 1000.0)) return TooMany(*wait);
   const std::optional<std::string> token = NewToken();
   if (!token) {
     Log("no random bytes for a token");
