@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "core/embedded_data.h"
-#include "core/game_data.h"
 #include "core/scrGameManager.h"
-#include "presentation/announcer.h"
-#include "presentation/page_texts.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/announcer.h"
 #include "presentation/feedback.h"
+#include "presentation/page_texts.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/scrTutarialManager.h"
 #include "presentation/statistics.h"
+#include "records/embedded_data.h"
+#include "records/game_data.h"
 #include "scene_fixture.h"
 #include "sim/record.h"
 #include "sim/strategies.h"
@@ -185,6 +186,11 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
           EXPECT_GE(id, 0);
           used.insert(id);
         }
+      // The tutorial's hints, set by language.
+      if (auto* tm = n->Get<scrTutarialManager>()) {
+        for (int id : tm->hintTextIds) used.insert(id);
+        used.insert(tm->soldTextId);
+      }
       if (auto* t = n->Get<scrTranslator>()) {
         SCOPED_TRACE(n->Path());
         used.insert(t->id);

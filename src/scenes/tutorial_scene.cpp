@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/display_settings.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/scrTutarialManager.h"
+#include "records/CurrentyConvert.h"
 #include "scenes/scene_parts.h"
 #include "scenes/scenes_internal.h"
 
@@ -43,6 +43,7 @@ class TutorialSceneBuilder {
     auto& lb = node.Add<scrLanguageDatabase>();
     lb.languageDatabase = d_.languages;
     tm_->lb = &lb;
+    tm_->FindTexts(d_);
     node.Add<CurrentyConvert>();
     UiNode& sounds = s_.Node(root, "sounds");
     tm_->clickSound = &s_.Node(sounds, "clickSound").Add<UiSound>("click");
