@@ -1,8 +1,6 @@
 #include "serve.h"
 
 #include <httplib.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -383,12 +381,9 @@ int Serve(const ServeOptions& opts) {
 
   // httplib's default also sets SO_REUSEPORT, which would let a second server share the port.
   socket_t listening = INVALID_SOCKET;
-  // No Nagle: a reply goes out in pieces (head, then body), and the browser's delayed
-  // acknowledgement would hold the last piece ~40 ms. Every accepted connection inherits it.
   server.set_socket_options([&listening](socket_t sock) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
     listening = sock;
   });
 
