@@ -43,12 +43,8 @@ void scrGameManager::Gained(const BigInt& amount) {
 
 void scrGameManager::Rewarded(RewardType type, bool isFailed) {
   switch (type) {
-    case RewardType::boost:
-      Boost();
-      break;
-    case RewardType::idleIncomeReward:
-      IdleIncomeReward(isFailed);
-      break;
+    case RewardType::boost: Boost(); break;
+    case RewardType::idleIncomeReward: IdleIncomeReward(isFailed); break;
     case RewardType::rebornFree:
       Logger().Info("rebornfree");
       RebornFromAd(false);
@@ -57,15 +53,9 @@ void scrGameManager::Rewarded(RewardType type, bool isFailed) {
       Logger().Info("rebornPremium");
       RebornFromAd(true);
       break;
-    case RewardType::chestReward:
-      GetChestRewardFromAd();
-      break;
-    case RewardType::supriseTc:
-      GetSupriseReward(true);
-      break;
-    case RewardType::supriseMoney:
-      GetSupriseReward(false);
-      break;
+    case RewardType::chestReward: GetChestRewardFromAd(); break;
+    case RewardType::supriseTc: GetSupriseReward(true); break;
+    case RewardType::supriseMoney: GetSupriseReward(false); break;
   }
 }
 

@@ -246,17 +246,35 @@ class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChan
   scrStatistics* statistics = nullptr;
 
   // What the presentation reads of the game.
-  const GameView view{gens,           currentMoney,         currentRecoin,        teslaCoin,     cumulatedRecoin,
-                      currentLevel,   currentIdleIncome,    currentBoostDuration, boostIncomeMultipler,
-                      isSoundOn,      languageId,           languageDatabase,     dataBase,      playerUpgrades,
-                      managerButtons, upgradeButtons,       avatarList,           tcControlList, loadingScreen,
-                      idlePanel,      rebornPanel,          idleIncomeDisplayer,  statistics};
+  const GameView view{gens,
+                      currentMoney,
+                      currentRecoin,
+                      teslaCoin,
+                      cumulatedRecoin,
+                      currentLevel,
+                      currentIdleIncome,
+                      currentBoostDuration,
+                      boostIncomeMultipler,
+                      isSoundOn,
+                      languageId,
+                      languageDatabase,
+                      dataBase,
+                      playerUpgrades,
+                      managerButtons,
+                      upgradeButtons,
+                      avatarList,
+                      tcControlList,
+                      loadingScreen,
+                      idlePanel,
+                      rebornPanel,
+                      idleIncomeDisplayer,
+                      statistics};
 
  private:
   // The subsystems' own objects (rewards/, services/, presentation/), each handed the fields
   // it touches.
   TeslaCoins teslaCoins_{*this, teslaCoin, currentTeslaCoinDisplayer, tcControlList};
-  Avatars avatars_{*this, avatarList, {playerAvatar, profileAvatar}, teslaCoins_, teslaCoin, *this};
+  Avatars avatars_{*this, avatarList, {playerAvatar, profileAvatar}, teslaCoins_, *this};
   Chests chests_{*this,
                  gens,
                  dataBase,
@@ -264,11 +282,15 @@ class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChan
                  isSoundOn,
                  chestAnimationSpeed,
                  teslaCoins_,
-                 teslaCoin,
                  *this};
   Shop shop_{*this, dataBase, wallet, teslaCoins_, *this};
-  Surprise surprise_{*this,         gens, wallet, {suprizeBallon, suprisePanel}, {currentSupriseTimer, supriseTimer, supriseChange},
-                     teslaCoins_, *this};
+  Surprise surprise_{*this,
+                     gens,
+                     wallet,
+                     {suprizeBallon, suprisePanel},
+                     {currentSupriseTimer, supriseTimer, supriseChange},
+                     teslaCoins_,
+                     *this};
   Achievements achievements_{*this, leaderBoardScript, *this};
   Panels panels_{{clickSound, MenuButtonBack, MarketButtonBack, BoostButtonBack}, currentOpenPanel, currentOpenTab};
   Settings settings_{*this,

@@ -41,7 +41,7 @@ void Avatars::BuyAvatar(int index) {
     return;
   }
   int price = avatarList_[index].price;
-  if (teslaCoin_ < price) {
+  if (coins_.Balance() < price) {
     owner_.Logger().Info(std::to_string(index) + " is expensive");
     return;
   }

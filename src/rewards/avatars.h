@@ -1,6 +1,5 @@
 // The avatar shop and the player's picture: buying once, choosing, the shop's labels.
 #pragma once
-#include <cstdint>
 #include <vector>
 
 #include "engine/runtime.h"
@@ -20,8 +19,8 @@ class Avatars {
   };
 
   Avatars(const Component& owner, std::vector<ProfilAvatar>& avatarList, Handles ui, TeslaCoins& coins,
-          const std::int32_t& teslaCoin, RewardsGame& game)
-      : owner_(owner), avatarList_(avatarList), ui_(ui), coins_(coins), teslaCoin_(teslaCoin), game_(game) {}
+          RewardsGame& game)
+      : owner_(owner), avatarList_(avatarList), ui_(ui), coins_(coins), game_(game) {}
 
   void BuyAvatar(int index);
   void ChangeAvatar(int index);
@@ -33,7 +32,6 @@ class Avatars {
   std::vector<ProfilAvatar>& avatarList_;
   Handles ui_;
   TeslaCoins& coins_;
-  const std::int32_t& teslaCoin_;
   RewardsGame& game_;
 };
 

@@ -47,7 +47,7 @@ void Chests::GrantBatch(int id, int units) {
 void Chests::ChestButton(int index) {
   Play(ui_.clickSound);
   ChestItem chest = dataBase_->GetChestItem(index);
-  if (teslaCoin_ < chest.price) {
+  if (coins_.Balance() < chest.price) {
     owner_.Logger().Info("you can't buy this");
     return;
   }

@@ -1,7 +1,6 @@
 // Chests bought with Tesla coins or won by a video: the units they grant, shown row by row,
 // and the shop's scroll reset.
 #pragma once
-#include <cstdint>
 #include <vector>
 
 #include "engine/routine.h"
@@ -30,8 +29,7 @@ class Chests {
 
   // The routine of the opening runs on `owner` and dies with it.
   Chests(Component& owner, const std::vector<scrGeneratorItem*>& gens, scrDatabase* const& dataBase, Handles ui,
-         const bool& isSoundOn, const float& chestAnimationSpeed, TeslaCoins& coins, const std::int32_t& teslaCoin,
-         RewardsGame& game)
+         const bool& isSoundOn, const float& chestAnimationSpeed, TeslaCoins& coins, RewardsGame& game)
       : owner_(owner),
         gens_(gens),
         dataBase_(dataBase),
@@ -39,7 +37,6 @@ class Chests {
         isSoundOn_(isSoundOn),
         chestAnimationSpeed_(chestAnimationSpeed),
         coins_(coins),
-        teslaCoin_(teslaCoin),
         game_(game) {}
 
   void ChestButton(int index);
@@ -61,7 +58,6 @@ class Chests {
   const bool& isSoundOn_;
   const float& chestAnimationSpeed_;
   TeslaCoins& coins_;
-  const std::int32_t& teslaCoin_;
   RewardsGame& game_;
 };
 

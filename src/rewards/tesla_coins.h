@@ -18,6 +18,7 @@ class TeslaCoins {
   void DisplayTeslaCoin();
   void SpendTeslaCoin(int amount);
   bool isTcEnough(int price) const { return teslaCoin_ >= price; }
+  std::int32_t Balance() const { return teslaCoin_; }
 
  private:
   const Component& owner_;
