@@ -196,7 +196,7 @@ void scrFeedback::OnFrame() {
 }
 
 double scrFeedback::NextDue() const {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!gm) return kNeverDue;
   if (gm->languageId != shownLanguage_ || CurrentyConvert::NotationVersion() != shownNotation_) return 0;
   // A count-up moves every frame; money that moved starts one (or is taken in unshown).
