@@ -114,12 +114,18 @@
   const services = KW.services.createServices({
     records: {
       read: () => (game ? game.servicesRecords() : null),
-      write: (text) => deliver((g) => g.keepServicesRecords(text)),
+      // `now`: on disk at once (the player's token), not with the next save.
+      write: (text, now) => deliver((g) => g.keepServicesRecords(text) && now && g.flush()),
     },
     deliver,
     params,
     toast,
     overlay,
+    text: (key) => (game ? game.text(key) : ''),
+    language: () => (game ? Math.max(0, game.language()) : 0),
+    fetch: window.fetch ? (...a) => window.fetch(...a) : null,
+    storage,
+    events: window,
   });
   const saves = KW.saves.createSaves({
     document,
