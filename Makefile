@@ -13,14 +13,14 @@ NATIVE := build/native
 WEB := build/web
 SITE := $(WEB)/site
 
-.PHONY: play test bench setup native native-all web unit e2e clean fuzz fuzz-smoke soak
+.PHONY: play test bench setup layers native native-all web unit e2e clean fuzz fuzz-smoke soak
 # Steps run in the order written, even under make -j.
 .NOTPARALLEL:
 
 play: setup native web
 	$(NATIVE)/kilowatt serve $(SITE) --host $(HOST) $(if $(PORT),--port $(PORT))
 
-test: setup native-all unit fuzz-smoke web e2e
+test: setup layers native-all unit fuzz-smoke web e2e
 
 bench: setup
 	@[ -n "$$(find bench -name '*.cpp' 2>/dev/null)" ] || { echo "bench/ has no benchmarks yet"; exit 1; }
@@ -30,6 +30,10 @@ bench: setup
 
 setup:
 	scripts/setup.sh
+
+# Includes of src/ against the order of the layers (README, Architecture) fail the build.
+layers:
+	python3 scripts/check_layers.py
 
 # Configuring again is cheap and picks up preset changes.
 native:

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../tests/counting_new.h"
-#include "core/bigint.h"
 #include "ratio.h"
+#include "records/bigint.h"
 
 #if KW_HAVE_GMP
 #include <boost/multiprecision/gmp.hpp>

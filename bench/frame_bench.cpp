@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "bench_game.h"
-#include "platform/browser_scene_feed.h"
-#include "presentation/CurrentyConvert.h"
+#include "hosts/browser/browser_scene_feed.h"
+#include "records/CurrentyConvert.h"
 
 namespace {
 

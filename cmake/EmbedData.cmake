@@ -7,7 +7,7 @@ file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${DATA_DIR}" "${DATA_DI
 list(SORT files)
 
 set(body "// Generated from data/ by cmake/EmbedData.cmake. Do not edit.\n")
-string(APPEND body "#include \"core/embedded_data.h\"\n\n#include <cstddef>\n\nnamespace kw {\nnamespace {\n\n")
+string(APPEND body "#include \"records/embedded_data.h\"\n\n#include <cstddef>\n\nnamespace kw {\nnamespace {\n\n")
 set(table "")
 set(index 0)
 foreach(rel IN LISTS files)

@@ -6,14 +6,9 @@ find_package(PkgConfig REQUIRED)
 # Debian's cpp-httplib is a compiled library; its header must see the same feature macros.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
-if(KW_NATIVE_SOURCES)
-  add_library(kw_native STATIC ${KW_NATIVE_SOURCES})
-  target_link_libraries(kw_native PUBLIC kw_game SQLite::SQLite3 Threads::Threads
-                        PRIVATE kw_warnings)
-else()
-  add_library(kw_native INTERFACE)
-  target_link_libraries(kw_native INTERFACE kw_game SQLite::SQLite3 Threads::Threads)
-endif()
+kw_layer_library(kw_native hosts/native kw_game SQLite::SQLite3 Threads::Threads)
+kw_layer_library(kw_sim sim kw_headless kw_game)
+kw_layer_library(kw_server server kw_game)
 
 # --- kilowatt ------------------------------------------------------------------------------
 # Everything but main.cpp goes into a library, so tests can call the subcommands directly.
@@ -21,7 +16,7 @@ file(GLOB KW_CLI_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/apps/cli/*.cpp")
 list(FILTER KW_CLI_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(kw_cli STATIC ${KW_CLI_SOURCES})
 target_include_directories(kw_cli PUBLIC "${KW_ROOT}/apps/cli")
-target_link_libraries(kw_cli PUBLIC kw_native kw_game PkgConfig::HTTPLIB Threads::Threads
+target_link_libraries(kw_cli PUBLIC kw_server kw_sim kw_headless kw_native kw_game PkgConfig::HTTPLIB Threads::Threads
                       PRIVATE kw_warnings)
 
 add_executable(kilowatt "${KW_ROOT}/apps/cli/main.cpp")
@@ -35,7 +30,7 @@ if(KW_TEST_SOURCES)
   include(GoogleTest)
   add_executable(kilowatt_tests ${KW_TEST_SOURCES})
   target_include_directories(kilowatt_tests PRIVATE "${KW_ROOT}/tests")
-  target_link_libraries(kilowatt_tests PRIVATE kw_cli kw_native kw_game
+  target_link_libraries(kilowatt_tests PRIVATE kw_cli kw_server kw_sim kw_headless kw_browser kw_native kw_game
                         GTest::gtest_main GTest::gmock kw_warnings)
   # Tests that drive the real driver or read the tree find them here.
   target_compile_definitions(kilowatt_tests PRIVATE
@@ -57,7 +52,7 @@ if(KW_BENCH_SOURCES)
   add_executable(kilowatt_bench ${KW_BENCH_SOURCES})
   target_include_directories(kilowatt_bench PRIVATE "${KW_ROOT}/bench")
   # benchmark_main only supplies main() when no bench file defines one.
-  target_link_libraries(kilowatt_bench PRIVATE kw_native kw_game
+  target_link_libraries(kilowatt_bench PRIVATE kw_sim kw_headless kw_browser kw_native kw_game
                         benchmark::benchmark benchmark::benchmark_main kw_warnings)
   find_path(GMP_INCLUDE_DIR gmp.h)
   find_library(GMP_LIBRARY gmp)

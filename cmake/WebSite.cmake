@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY "${KW_SITE_DIR}")
 file(GLOB KW_WEB_SOURCES CONFIGURE_DEPENDS "${KW_ROOT}/apps/web/*.cpp")
 if(KW_WEB_SOURCES)
   add_executable(kilowatt_web ${KW_WEB_SOURCES})
-  target_link_libraries(kilowatt_web PRIVATE kw_game kw_warnings)
+  target_link_libraries(kilowatt_web PRIVATE kw_browser kw_game kw_warnings)
   set_target_properties(kilowatt_web PROPERTIES
     OUTPUT_NAME kilowatt
     SUFFIX ".js"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/bigint.h"
 #include "fuzz_input.h"
+#include "records/bigint.h"
 
 namespace {
 

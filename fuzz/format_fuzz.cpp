@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/bigint.h"
 #include "fuzz_input.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
+#include "records/bigint.h"
 
 namespace {
 

@@ -20,5 +20,5 @@ foreach(src ${KW_FUZZ_SOURCES})
 endforeach()
 
 # Start-up and play are judged by the soak's invariants, which come with the native store.
-target_sources(store_startup_fuzz PRIVATE "${KW_ROOT}/apps/cli/soak.cpp" "${KW_ROOT}/src/platform/sqlite_pref_store.cpp")
+target_sources(store_startup_fuzz PRIVATE "${KW_ROOT}/apps/cli/soak.cpp" "${KW_ROOT}/src/hosts/native/sqlite_pref_store.cpp")
 target_link_libraries(store_startup_fuzz PRIVATE SQLite::SQLite3)

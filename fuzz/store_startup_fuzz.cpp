@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_data.h"
 #include "core/save_check.h"
 #include "core/save_transfer.h"
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "fuzz_input.h"
-#include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
 #include "platform/scripted_ads.h"
 #include "platform/scripted_services.h"
+#include "records/game_data.h"
 #include "scenes/scenes.h"
 #include "soak.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/bigint.h"
 #include "counting_new.h"
+#include "records/bigint.h"
 
 namespace kw {
 namespace {

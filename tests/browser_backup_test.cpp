@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
-#include "host/runtime.h"
-#include "platform/browser_backups.h"
-#include "platform/browser_pref_store.h"
+#include "engine/runtime.h"
+#include "hosts/browser/browser_backups.h"
+#include "hosts/browser/browser_pref_store.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/browser_pref_store.h"
+#include "hosts/browser/browser_pref_store.h"
 
 namespace kw::browsertest {
 

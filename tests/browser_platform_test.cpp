@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
-#include "platform/browser_host.h"
-#include "platform/browser_pref_store.h"
-#include "platform/browser_scene_feed.h"
+#include "engine/ui.h"
+#include "hosts/browser/browser_host.h"
+#include "hosts/browser/browser_pref_store.h"
+#include "hosts/browser/browser_scene_feed.h"
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/ui.h"
 
 namespace kw {
 namespace {

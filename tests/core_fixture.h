@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
 #include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/game_services.h"
@@ -22,8 +22,8 @@
 #include "platform/os.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "records/CurrentyConvert.h"
 #include "rewards/scrChestRewardItem.h"
 #include "rewards/scrSuprisePanel.h"
 #include "rewards/scrTcControl.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "platform/sqlite_pref_store.h"
+#include "hosts/native/sqlite_pref_store.h"
 
 namespace kw::coretest {
 namespace {

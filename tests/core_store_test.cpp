@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "core_fixture.h"
-#include "platform/sqlite_pref_store.h"
+#include "hosts/native/sqlite_pref_store.h"
 
 namespace kw::coretest {
 namespace {

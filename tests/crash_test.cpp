@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sqlite_pref_store.h"
+#include "hosts/native/sqlite_pref_store.h"
 #include "save_fixture.h"
 
 namespace kw {

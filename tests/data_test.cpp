@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "core/embedded_data.h"
-#include "core/game_data.h"
 #include "core/scrGameManager.h"
-#include "presentation/announcer.h"
-#include "presentation/page_texts.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/announcer.h"
 #include "presentation/feedback.h"
+#include "presentation/page_texts.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
+#include "records/embedded_data.h"
+#include "records/game_data.h"
 #include "scene_fixture.h"
 #include "sim/record.h"
 #include "sim/strategies.h"

@@ -11,8 +11,8 @@
 #include "core/save_transfer.h"
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/feedback.h"
+#include "records/CurrentyConvert.h"
 #include "scene_fixture.h"
 
 namespace kw::scenetest {

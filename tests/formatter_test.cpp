@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/bigint.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
+#include "records/bigint.h"
 
 namespace kw {
 namespace {

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/game_services.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
+#include "records/bigint.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw::testing {

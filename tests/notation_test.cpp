@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/scrGameManager.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 #include "scene_fixture.h"
 
 namespace kw::scenetest {

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "core/build_config.h"
 #include "presentation_fixture.h"
+#include "records/build_config.h"
 
 namespace kw::presentationtest {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/os.h"

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
 #include "platform/scripted_ads.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "records/CurrentyConvert.h"
 #include "rewards/scrAdController.h"
 
 namespace kw::test {

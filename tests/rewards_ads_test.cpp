@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/build_config.h"
+#include "records/build_config.h"
 #include "rewards_fixture.h"
 
 namespace kw::test {

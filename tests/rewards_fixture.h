@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
+#include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "host/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"

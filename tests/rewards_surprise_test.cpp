@@ -1,7 +1,7 @@
 // The surprise balloon: its offer, the panel, and the payout after the advertisement.
 #include <gtest/gtest.h>
 
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 #include "rewards_fixture.h"
 
 namespace kw::test {

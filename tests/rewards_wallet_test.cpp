@@ -1,7 +1,7 @@
 // Tesla-coin wallet, price gates and the avatar shop.
 #include <gtest/gtest.h>
 
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 #include "rewards_fixture.h"
 
 namespace kw::test {

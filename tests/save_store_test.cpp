@@ -20,7 +20,7 @@
 #include <sqlite3.h>
 
 #include "core/save_transfer.h"
-#include "platform/sqlite_pref_store.h"
+#include "hosts/native/sqlite_pref_store.h"
 #include "save_fixture.h"
 
 namespace kw {

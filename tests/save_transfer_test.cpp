@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/save_transfer.h"
+#include "hosts/native/sqlite_pref_store.h"
 #include "platform/pref_store.h"
-#include "platform/sqlite_pref_store.h"
 #include "save_fixture.h"
 
 namespace kw {

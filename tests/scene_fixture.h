@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/os.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "presentation_fixture.h"
-#include "services/GPGSIds.h"
+#include "records/GPGSIds.h"
 
 namespace kw::presentationtest {
 namespace {

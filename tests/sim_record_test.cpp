@@ -16,8 +16,8 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
 #include "scenes/scenes.h"
 #include "sim/record.h"
 #include "sim/strategies.h"

@@ -10,8 +10,8 @@
 #include "core/save_transfer.h"
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
 #include "scene_fixture.h"
 
 namespace kw::scenetest {

@@ -15,8 +15,8 @@
 
 #include <sqlite3.h>
 
+#include "hosts/native/sqlite_pref_store.h"
 #include "platform/log.h"
-#include "platform/sqlite_pref_store.h"
 #include "save_fixture.h"
 
 namespace kw {

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "hosts/native/real_clock.h"
+#include "hosts/native/sqlite_pref_store.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
-#include "platform/real_clock.h"
 #include "platform/scripted_ads.h"
 #include "platform/scripted_services.h"
-#include "platform/sqlite_pref_store.h"
 #include "scenes/scenes.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <vector>
 #include <string>
 
-#include "core/embedded_data.h"
-#include "core/game_data.h"
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
+#include "records/embedded_data.h"
+#include "records/game_data.h"
 #include "scenes/scenes.h"
 #include "sim/record.h"
 #include "sim/strategies.h"

@@ -14,19 +14,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bigint.h"
-#include "core/game_data.h"
 #include "core/save_check.h"
 #include "core/save_transfer.h"
-#include "host/runtime.h"
-#include "platform/browser_host.h"
-#include "platform/browser_pref_store.h"
-#include "platform/browser_scene_feed.h"
+#include "engine/runtime.h"
+#include "hosts/browser/browser_host.h"
+#include "hosts/browser/browser_pref_store.h"
+#include "hosts/browser/browser_scene_feed.h"
 #include "platform/random.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/page_texts.h"
+#include "records/CurrentyConvert.h"
+#include "records/GPGSIds.h"
+#include "records/bigint.h"
+#include "records/game_data.h"
 #include "scenes/scenes.h"
-#include "services/GPGSIds.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Money: cycle income with the boost and recoin factors, the money label; the level.
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/bigint.h"
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
+#include "records/bigint.h"
 
 namespace kw {
 

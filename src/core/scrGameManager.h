@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
-#include "generators/records.h"
-#include "host/runtime.h"
-#include "rewards/ProfilAvatar.h"
-#include "rewards/RewardType.h"
+#include "engine/runtime.h"
+#include "records/ProfilAvatar.h"
+#include "records/RewardType.h"
+#include "records/bigint.h"
+#include "records/records.h"
+#include "records/wallet.h"
 
 namespace kw {
 
@@ -103,6 +104,8 @@ class scrGameManager : public Component {
   bool isGameReseting = false;
   bool isFirstGeneratorBought = false;
   std::vector<scrTcControl*> tcControlList;
+  // The amounts above as the subsystems are handed them.
+  Wallet wallet{currentMoney, currentRecoin, teslaCoin, cumulatedRecoin};
   // The settings' choice of how amounts read (kept under "notation").
   UiDropdown* notationSelector = nullptr;
   std::vector<int> notationTextIds;  // the options' names, in Notation order

@@ -1,9 +1,9 @@
 // The controller's side of buying generators: payment, grants, the quantity button.
 #include "core/scrGameManager.h"
-#include "generators/generator_util.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "platform/os.h"
+#include "records/numeric.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {
@@ -18,7 +18,7 @@ bool scrGameManager::BuyGen(int _id, const BigInt& _val, int _count, int _curren
   if (dataBase) dataBase->IncreaseGenCount(_id, _count);
   DisplayCurrentMoney();
   // The row saturates its count at the 32-bit limit; the saved count does the same.
-  Store().SetInt("g" + std::to_string(_id), genutil::SaturatingAdd(_currentCount, _count));
+  Store().SetInt("g" + std::to_string(_id), SaturatingAdd(_currentCount, _count));
   HandleGenBuyButton();
   if (clickSound) clickSound->Play();
   // Felt as well as heard: a buy held down repeats ten times a second.

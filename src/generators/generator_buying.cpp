@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "core/scrGameManager.h"
-#include "generators/generator_util.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
+#include "records/numeric.h"
 
 namespace kw {
 
@@ -205,13 +205,13 @@ void scrGeneratorItem::BuyGen() {
 void scrGeneratorItem::HandleBuyButton() {
   const BigInt price = CalculateMultipleBuyPrice(genBuyMultiplier);
   const std::string& text = PriceText(price);
-  genutil::SetText(genPriceText, text);
+  SetText(genPriceText, text);
   const scrGameManager* gm = scrGameManager::Instance();
   const bool affordable = gm && gm->currentMoney >= price && !(isXNextOn && xNextCount < 1);
   if (buyButton) buyButton->SetInteractable(affordable);
   if (closedGenPanel && closedGenPanel->IsShown())
     if (UiButton* b = ClosedPanelButton()) b->SetInteractable(affordable);
-  genutil::SetText(ClosedPanelPriceText(), text);
+  SetText(ClosedPanelPriceText(), text);
 }
 
 void scrGeneratorItem::ChangeMultiplier(int _count) {

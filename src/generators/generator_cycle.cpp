@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "core/scrGameManager.h"
-#include "generators/generator_util.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/feedback.h"
 #include "presentation/scrTutarialManager.h"
+#include "records/CurrentyConvert.h"
+#include "records/numeric.h"
 
 namespace kw {
 
@@ -44,7 +44,7 @@ void scrGeneratorItem::SetUp(Generator& record) {
 
   if (genProgressBar)
     genProgressBar->SetFill(currentProgressTime > 0 ? 1 - currentProgressTime / currentmaxProgressTime : 0);
-  SetUpTimerDisplayer(genutil::TruncToInt(currentProgressTime));
+  SetUpTimerDisplayer(TruncToInt(currentProgressTime));
 
   if (record.currentTimer != 0) {
     // The saved cycle resumes where it stopped; the animation stays as the scene has it.
@@ -77,7 +77,7 @@ void scrGeneratorItem::GenTick() {
     return;
   }
   // Whole seconds left, rounded up: 3.0 s still reads 4 until the first tick passes.
-  int s = currentProgressTime >= 1 ? genutil::SaturatingAdd(genutil::TruncToInt(std::floor(currentProgressTime)), 1) : 1;
+  int s = currentProgressTime >= 1 ? SaturatingAdd(TruncToInt(std::floor(currentProgressTime)), 1) : 1;
   SetUpTimerDisplayer(s);
 }
 
@@ -86,7 +86,7 @@ void scrGeneratorItem::GenFinish(bool isIdle) {
     isActive = false;
     if (anim) anim->SetBool("isActive", false);
     if (genProgressBar) genProgressBar->SetFill(0);
-    genutil::SetText(genTimerText, SecondToTime(0));
+    SetText(genTimerText, SecondToTime(0));
     currentProgressTime = 0;
   };
 
@@ -123,14 +123,14 @@ BigInt scrGeneratorItem::DisplayedIncome() const {
 }
 
 void scrGeneratorItem::DisplayStuff() {
-  genutil::SetText(genPriceText, PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
-  genutil::SetText(genCount, CurrentyConvert::FormatFloat(static_cast<float>(currentGenCount)));
-  genutil::SetText(genTickValueText, CurrentyConvert::FormatBigInt(DisplayedIncome()));
+  SetText(genPriceText, PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  SetText(genCount, CurrentyConvert::FormatFloat(static_cast<float>(currentGenCount)));
+  SetText(genTickValueText, CurrentyConvert::FormatBigInt(DisplayedIncome()));
 }
 
 void scrGeneratorItem::HandleClosedGenPanel() {
   if (!closedGenPanel) return;
-  genutil::SetText(ClosedPanelPriceText(), PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
+  SetText(ClosedPanelPriceText(), PriceText(CalculateMultipleBuyPrice(genBuyMultiplier)));
   closedGenPanel->SetShown(currentGenCount < 1);
 }
 
@@ -162,10 +162,10 @@ UiText* scrGeneratorItem::ClosedPanelPriceText() const {
 void scrGeneratorItem::SetUpTimerDisplayer(int _timer) {
   if (_timer != 0) {
     if (genProgressBar) genProgressBar->SetFill(1 - currentProgressTime / currentmaxProgressTime);
-    genutil::SetText(genTimerText, SecondToTime(static_cast<float>(_timer)));
+    SetText(genTimerText, SecondToTime(static_cast<float>(_timer)));
   } else {
     if (genProgressBar) genProgressBar->SetFill(0);
-    genutil::SetText(genTimerText, SecondToTime(0));
+    SetText(genTimerText, SecondToTime(0));
   }
 }
 
@@ -185,7 +185,7 @@ std::string scrGeneratorItem::SecondToTime(float v) {
   return text;
 }
 
-int scrGeneratorItem::GetRemainTimer() const { return genutil::TruncToInt(currentProgressTime); }
+int scrGeneratorItem::GetRemainTimer() const { return TruncToInt(currentProgressTime); }
 
 void scrGeneratorItem::ChangeTimer(float _val) {
   currentmaxProgressTime *= _val;
@@ -195,7 +195,7 @@ void scrGeneratorItem::ChangeTimer(float _val) {
 void scrGeneratorItem::ResetTimer() { currentmaxProgressTime = maxProgressTime; }
 
 void scrGeneratorItem::ModifyIncomeMultiplier(int _val) {
-  incomeMultiplier = genutil::SaturatingAdd(incomeMultiplier, _val);
+  incomeMultiplier = SaturatingAdd(incomeMultiplier, _val);
 }
 
 void scrGeneratorItem::IncreaseCurrentGenCount(int _val) {
@@ -208,7 +208,7 @@ void scrGeneratorItem::ChangeCurrentGenCount(int _val) { currentGenCount = _val;
 
 std::array<int, 2> scrGeneratorItem::ModMath(float _a, float _b) {
   if (_b == 0) return {0, 0};
-  return {genutil::TruncToInt(_a / _b), genutil::TruncToInt(std::fmod(_a, _b))};
+  return {TruncToInt(_a / _b), TruncToInt(std::fmod(_a, _b))};
 }
 
 }  // namespace kw

@@ -2,10 +2,10 @@
 #include <array>
 
 #include "core/scrGameManager.h"
-#include "generators/generator_util.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
 #include "presentation/feedback.h"
+#include "records/numeric.h"
 
 namespace kw {
 
@@ -57,8 +57,8 @@ void scrGeneratorItem::HandleEvolotion() {
       preEvolveVal = m.bandStart;
       nextEvolveVal = m.bandEnd;
     }
-    incomeMultiplier = genutil::SaturatingAdd(incomeMultiplier, m.income);
-    genBuyHandicap = genutil::SaturatingAdd(genBuyHandicap, m.handicap);
+    incomeMultiplier = SaturatingAdd(incomeMultiplier, m.income);
+    genBuyHandicap = SaturatingAdd(genBuyHandicap, m.handicap);
     mileStone = i + 1;
   }
   // Once the whole step is in: refreshed between the factors, the income label would keep the

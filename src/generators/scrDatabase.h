@@ -3,8 +3,8 @@
 #pragma once
 #include <vector>
 
-#include "generators/records.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/records.h"
 
 namespace kw {
 

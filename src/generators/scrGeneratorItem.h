@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/bigint.h"
-#include "generators/records.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/bigint.h"
+#include "records/records.h"
 
 namespace kw {
 

@@ -2,9 +2,9 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
 
 namespace kw {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
-#include "host/runtime.h"
-#include "platform/ui.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
+#include "records/bigint.h"
 
 namespace kw {
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <array>
 
-#include "host/runtime.h"
-#include "platform/ui.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
 
 namespace kw {
 

@@ -12,8 +12,8 @@
 #include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "records/CurrentyConvert.h"
 #include "rewards/scrTcControl.h"
 
 namespace kw {
@@ -69,10 +69,6 @@ std::string FactorText(std::int64_t recoin) {
   std::snprintf(buf, sizeof buf, "\xC3\x97%lld.%04lld", static_cast<long long>(1 + recoin / 10000),
                 static_cast<long long>(recoin % 10000));
   return buf;
-}
-
-void SetText(UiText* t, const std::string& text) {
-  if (t) t->SetText(text);
 }
 
 // The row's name as its label shows it, in the language of the moment.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/bigint.h"
 
 namespace kw {
 

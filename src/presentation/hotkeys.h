@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime.h"
-#include "platform/ui.h"
+#include "engine/runtime.h"
+#include "engine/ui.h"
 
 namespace kw {
 

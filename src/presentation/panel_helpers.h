@@ -1,7 +1,7 @@
 // Small components that show or hide another node when their own node appears or goes,
 // and the loading animation starter.
 #pragma once
-#include "host/runtime.h"
+#include "engine/runtime.h"
 
 namespace kw {
 

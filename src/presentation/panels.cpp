@@ -1,10 +1,10 @@
 // Pop-up panels with their button highlights, tab pages, the settings and the rate button,
 // and the small components that follow a node's visibility.
-#include "core/build_config.h"
 #include "core/scrGameManager.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "records/CurrentyConvert.h"
+#include "records/build_config.h"
 
 namespace kw {
 

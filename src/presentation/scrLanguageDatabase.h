@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/languages.h"
 
 namespace kw {
-
-enum class LanguageEnum : std::int32_t { English = 0, Turkish = 1, German = 2 };
-
-struct LanguageDatabase {
-  LanguageEnum language = LanguageEnum::English;
-  std::vector<std::string> text;
-};
 
 class scrTranslator;
 

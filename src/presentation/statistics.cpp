@@ -8,7 +8,7 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 
 namespace kw {
 

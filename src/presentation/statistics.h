@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/bigint.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/bigint.h"
 
 namespace kw {
 

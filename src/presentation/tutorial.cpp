@@ -69,9 +69,6 @@ void Show(UiNode* n) {
 void Hide(UiNode* n) {
   if (n) n->Hide();
 }
-void SetText(UiText* t, const std::string& s) {
-  if (t) t->SetText(s);
-}
 void SetInteractable(UiButton* b, bool on) {
   if (b) b->SetInteractable(on);
 }

@@ -29,7 +29,7 @@ int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& n
   if (!last) return 0;
   const double away = static_cast<double>(now.ToSeconds() - last->ToSeconds());
   capped = away > kMaxAwaySeconds;
-  return std::clamp(progression::TruncInt32(away), 0, kMaxAwaySeconds);
+  return std::clamp(TruncToInt(away), 0, kMaxAwaySeconds);
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void scrGameManager::IdleStart() {
 
   if (idlePanel) idlePanel->Show();
   if (currentRecoin >= 2) total += total * currentRecoin / 8000;
-  progression::SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
+  SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
   currentIdleIncome = total;
   if (scrFeedback* fb = scrFeedback::Instance()) fb->Away(away, capped);
 }
@@ -153,10 +153,10 @@ BigInt scrGeneratorItem::GetIdleIncome(int seconds) {
 
   DisplayStuff();
   if (currentProgressTime > 0) {
-    SetUpTimerDisplayer(progression::TruncInt32(currentProgressTime));
+    SetUpTimerDisplayer(TruncToInt(currentProgressTime));
   } else {
     if (genProgressBar) genProgressBar->SetFill(0);
-    progression::SetText(genTimerText, SecondToTime(0));
+    SetText(genTimerText, SecondToTime(0));
   }
   return income;
 }

@@ -68,7 +68,7 @@ void scrGameManager::RebornFromAd(bool isPremium) { RebornWay(*this, isPremium, 
 
 void scrGameManager::HandleRebornButtons() {
   const BigInt required = currentLevel * 10;
-  progression::SetText(minCumRecoinRequiredDisplayer, progression::BigText(required) + "RC");
+  SetText(minCumRecoinRequiredDisplayer, progression::BigText(required) + "RC");
   const bool eligible = BigFromFloat(cumulatedRecoin) >= required;
   for (UiButton* b : rebornButtons)
     if (b) b->SetInteractable(eligible);
@@ -76,7 +76,7 @@ void scrGameManager::HandleRebornButtons() {
 
 void scrGameManager::CollectCumulatedRecoin(bool doubled) {
   if (doubled) cumulatedRecoin *= 2;
-  currentRecoin = progression::SaturatingAdd(currentRecoin, progression::TruncInt32(cumulatedRecoin));
+  currentRecoin = SaturatingAdd(currentRecoin, TruncToInt(cumulatedRecoin));
   cumulatedRecoin = 0;
   DisplayRebornCoin();
   DisplayCumulatedRecoin();
@@ -100,14 +100,14 @@ void scrGameManager::DisplayCumulatedRecoin() {
     text = progression::FloatText(cumulatedRecoin);
   else
     text = CurrentyConvert::GeneralFloat(cumulatedRecoin);
-  progression::SetText(currentCumulatedRecoinDisplayer, text);
+  SetText(currentCumulatedRecoinDisplayer, text);
 }
 
 void scrGameManager::DisplayRebornCoin() {
   const std::string t = progression::FloatText(static_cast<float>(currentRecoin));
-  progression::SetText(currentRecoinDisplayer, t);
-  progression::SetText(uppanelrecoinDisplayer, t + " RC");
-  progression::SetText(topPanelRecoinDisplayer, t);
+  SetText(currentRecoinDisplayer, t);
+  SetText(uppanelrecoinDisplayer, t + " RC");
+  SetText(topPanelRecoinDisplayer, t);
 }
 
 void scrGameManager::SendRecoinInformationToGens() {

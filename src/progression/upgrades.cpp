@@ -17,7 +17,7 @@ UiText* UpgradeLabel(const scrGameManager& gm, std::size_t i) {
 }
 
 void ShowUpgradePrice(const scrGameManager& gm, std::size_t i) {
-  progression::SetText(UpgradeLabel(gm, i),
+  SetText(UpgradeLabel(gm, i),
                        progression::FloatText(static_cast<float>((*gm.playerUpgrades)[i].price)) + "RC");
 }
 
@@ -25,7 +25,7 @@ void Apply(const Upgrade& u, scrGeneratorItem& row) {
   if (u.upgradeType == UpgradeType::ShorterTime)
     row.ChangeTimer(u.value);
   else
-    row.ModifyIncomeMultiplier(progression::TruncInt32(u.value));
+    row.ModifyIncomeMultiplier(TruncToInt(u.value));
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void scrGameManager::BuyUpgrade(int _id) {
                     fb->NeedText(std::to_string(u.price - currentRecoin) + "\xC2\xA0RC"));
     return;
   }
-  progression::SetText(UpgradeLabel(*this, static_cast<std::size_t>(_id)), progression::BoughtLabel(*this));
+  SetText(UpgradeLabel(*this, static_cast<std::size_t>(_id)), progression::BoughtLabel(*this));
   currentRecoin -= u.price;
   SendRecoinInformationToGens();
   DisplayRebornCoin();
@@ -81,7 +81,7 @@ void scrGameManager::GetUpgradeStuff() {
   playerUpgrades = &dataBase->GetUpgradeList();
   for (std::size_t i = 0; i < playerUpgrades->size(); ++i) {
     if ((*playerUpgrades)[i].isOn) {
-      progression::SetText(UpgradeLabel(*this, i), progression::BoughtLabel(*this));
+      SetText(UpgradeLabel(*this, i), progression::BoughtLabel(*this));
       HandleUpgrade(static_cast<int>(i));
     } else {
       ShowUpgradePrice(*this, i);

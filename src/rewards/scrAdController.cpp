@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/build_config.h"
 #include "core/scrGameManager.h"
+#include "records/build_config.h"
 
 namespace kw {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/ads.h"
-#include "rewards/RewardType.h"
+#include "records/RewardType.h"
 
 namespace kw {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "host/runtime.h"
+#include "engine/runtime.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #include "rewards/scrSuprisePanel.h"
 
 #include "core/scrGameManager.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 
 namespace kw {
 

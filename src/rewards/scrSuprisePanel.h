@@ -1,6 +1,6 @@
 #pragma once
-#include "core/bigint.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/bigint.h"
 
 namespace kw {
 

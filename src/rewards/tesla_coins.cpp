@@ -1,5 +1,5 @@
 #include "core/scrGameManager.h"
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 #include "rewards/scrTcControl.h"
 
 namespace kw {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/game_data.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/game_data.h"
 
 namespace kw {
 class scrGeneratorItem;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 #include "scenes/scenes_internal.h"
 
 namespace kw {

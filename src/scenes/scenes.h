@@ -2,8 +2,8 @@
 // containers of the screen, the components with their scene fields, and the bindings.
 // Node names are listed in src/scenes/NODES.md.
 #pragma once
-#include "core/game_data.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/game_data.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 // The two scene builders behind BuildScene.
 #pragma once
-#include "core/game_data.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/game_data.h"
 
 namespace kw::scene {
 

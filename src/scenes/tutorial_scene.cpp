@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/display_settings.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/scrTutarialManager.h"
+#include "records/CurrentyConvert.h"
 #include "scenes/scene_parts.h"
 #include "scenes/scenes_internal.h"
 

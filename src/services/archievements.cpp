@@ -4,7 +4,7 @@
 
 #include "core/scrGameManager.h"
 #include "presentation/feedback.h"
-#include "services/GPGSIds.h"
+#include "records/GPGSIds.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {

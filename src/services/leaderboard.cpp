@@ -1,7 +1,7 @@
 // The game-services wrapper: sign-in, the level leaderboard and the achievements.
-#include "core/build_config.h"
 #include "core/scrGameManager.h"
-#include "services/GPGSIds.h"
+#include "records/GPGSIds.h"
+#include "records/build_config.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "host/runtime.h"
+#include "engine/runtime.h"
 
 namespace kw {
 

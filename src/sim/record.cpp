@@ -9,8 +9,8 @@
 
 #include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/CurrentyConvert.h"
 #include "presentation/statistics.h"
+#include "records/CurrentyConvert.h"
 #include "sim/strategies.h"
 
 namespace kw::sim {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
+#include "records/bigint.h"
 #include "sim/simulator.h"
 
 namespace kw::sim {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/bigint.h"
-#include "core/game_data.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
+#include "records/bigint.h"
+#include "records/game_data.h"
 
 namespace kw {
 class scrGameManager;

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "host/coroutine.h"
+#include "engine/coroutine.h"
 
 namespace kw {
 

@@ -1,4 +1,4 @@
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace kw {
 

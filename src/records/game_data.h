@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "generators/records.h"
-#include "platform/ui.h"
-#include "presentation/scrLanguageDatabase.h"
+#include "engine/ui.h"
+#include "records/languages.h"
+#include "records/records.h"
 
 namespace kw {
 

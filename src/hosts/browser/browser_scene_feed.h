@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/ui.h"
+#include "engine/ui.h"
 
 namespace kw {
 

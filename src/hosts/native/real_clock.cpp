@@ -1,4 +1,4 @@
-#include "platform/real_clock.h"
+#include "hosts/native/real_clock.h"
 
 #include <ctime>
 

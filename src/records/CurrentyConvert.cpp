@@ -1,4 +1,4 @@
-#include "presentation/CurrentyConvert.h"
+#include "records/CurrentyConvert.h"
 
 #include <algorithm>
 #include <array>

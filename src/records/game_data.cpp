@@ -1,4 +1,4 @@
-#include "core/game_data.h"
+#include "records/game_data.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "core/embedded_data.h"
+#include "records/embedded_data.h"
 
 namespace kw {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>  // log.h uses std::exchange without it
 
+#include "hosts/browser/browser_pref_store.h"
 #include "platform/ads.h"
-#include "platform/browser_pref_store.h"
 #include "platform/clock.h"
 #include "platform/game_services.h"
 #include "platform/log.h"

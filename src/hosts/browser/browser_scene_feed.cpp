@@ -1,4 +1,4 @@
-#include "platform/browser_scene_feed.h"
+#include "hosts/browser/browser_scene_feed.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -8,7 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/routine.h"
+#include "engine/routine.h"
+#include "engine/ui.h"
 #include "platform/ads.h"
 #include "platform/clock.h"
 #include "platform/game_services.h"
@@ -16,7 +17,6 @@
 #include "platform/os.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
-#include "platform/ui.h"
 
 namespace kw {
 

@@ -1,4 +1,4 @@
-#include "platform/browser_host.h"
+#include "hosts/browser/browser_host.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/browser_pref_store.h"
+#include "hosts/browser/browser_pref_store.h"
 
 #include <algorithm>
 #include <cmath>

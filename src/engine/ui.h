@@ -215,6 +215,11 @@ class UiText : public UiHandle {
   Color color_;
 };
 
+// For labels a scene may not have: a missing one is left alone.
+inline void SetText(UiText* label, std::string text) {
+  if (label) label->SetText(std::move(text));
+}
+
 class UiImage : public UiHandle {
  public:
   std::unique_ptr<Attachment> Clone() const override { return std::make_unique<UiImage>(*this); }

@@ -1,4 +1,4 @@
-#include "platform/sqlite_pref_store.h"
+#include "hosts/native/sqlite_pref_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -1,4 +1,4 @@
-#include "platform/browser_backups.h"
+#include "hosts/browser/browser_backups.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/bigint.h"
-#include "host/runtime.h"
+#include "engine/runtime.h"
+#include "records/bigint.h"
 
 namespace kw {
 

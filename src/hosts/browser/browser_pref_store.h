@@ -1,6 +1,6 @@
 // The browser's preference store: every key lives in memory and a flush writes the whole
 // store as one record, so a tab closed mid-save leaves either the old save or the new one.
-// Each good write may also become one of the rolling backups (platform/browser_backups.h).
+// Each good write may also become one of the rolling backups (hosts/browser/browser_backups.h).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -9,7 +9,7 @@
 #include <utility>  // log.h uses std::exchange without it
 #include <vector>
 
-#include "platform/browser_backups.h"
+#include "hosts/browser/browser_backups.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"

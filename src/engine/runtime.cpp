@@ -1,4 +1,4 @@
-#include "host/runtime.h"
+#include "engine/runtime.h"
 
 #include <algorithm>
 
