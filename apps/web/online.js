@@ -98,7 +98,7 @@
   // `book`: the records of the save (best(), steps(id), raise(id, steps)); `catalog()`: the
   // build's ids; `identity`: where the player is kept (read, write, clear, mark(flightTime));
   // `onChange(what)`: 'player', 'state' or 'records' changed.
-  function createLink({ api, book, catalog, identity, now = Date.now, timers = { set: setTimeout, clear: clearTimeout }, onChange = () => {} }) {
+  function createLink({ api, book, catalog, identity, now = Date.now, timers = { set: (fn, ms) => setTimeout(fn, ms), clear: (h) => clearTimeout(h) }, onChange = () => {} }) {
     let player = null;
     let holdUntil = 0;
     {

@@ -235,9 +235,10 @@
         const known = await l.check();
         if (known !== 'none') {
           apiSeen = apiSeen || known === 'online';
-          // A game imported or restored without the player takes this browser's.
-          const saved = theBook().state.play;
-          if (!saved || saved.token !== l.player.token || saved.name !== l.player.name) identity.write(l.player);
+          // A game imported or restored without the player takes this browser's, and a
+          // browser that imported a game with one keeps it from now on.
+          const same = (p) => p && p.token === l.player.token && p.name === l.player.name;
+          if (!same(theBook().state.play) || !same(browserPlayer())) identity.write(l.player);
           toast(fill(t(known === 'online' ? 'playSignedInAs' : 'playSignedInOffline'), l.player.name), 'ok');
           finishSignIn(true);
           l.sync();

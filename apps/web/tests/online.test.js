@@ -210,3 +210,250 @@ test('the API is told from a site without one by its JSON answers', async () => 
   assert.equal(await probe(reply(200, 'text/html', '<!doctype html>')), false);
   assert.equal(await probe(async () => Promise.reject(new TypeError('Failed to fetch'))), false);
 });
+
+// ---- In the browser, against the server's own API ----
+
+const path = require('node:path');
+const k = require('./kilowatt-page.js');
+const s = require('./seed.js');
+
+const PHONE = { width: 390, height: 844 };
+const DESKTOP = { width: 1366, height: 768 };
+// One run's names: the database is new each run, the suffix keeps a second run on the same
+// server apart.
+const RUN = String(Date.now() % 100000);
+
+// A returning player (past the tutorial) at a level of its own, in a language of its own.
+function saveAt(level, language) {
+  return { level: ['string', String(level)], language: ['int', language], money: ['string', '1000000'] };
+}
+
+function nameSheet(page) {
+  return page.locator('.svc-overlay[data-screen="playName"]');
+}
+
+// Types a name into the sheet the first sign-in opens; resolves with the sheet's note
+// when the server refuses it, or null once signed in.
+async function offerName(page, name) {
+  const sheet = nameSheet(page);
+  await sheet.waitFor();
+  await sheet.locator('input').fill(name);
+  await sheet.locator('.join').click();
+  const note = sheet.locator('.note');
+  await page.waitForFunction(() => {
+    const n = document.querySelector('.svc-overlay[data-screen="playName"] .note');
+    return !n || !n.hidden || window.kilowatt.services.signedIn;
+  });
+  if (await sheet.count()) return note.textContent();
+  return null;
+}
+
+async function join(page, name) {
+  assert.equal(await offerName(page, name), null);
+  await page.waitForFunction(() => window.kilowatt.services.signedIn);
+}
+
+// The first farm posts the player's level.
+async function postLevel(page) {
+  await k.tap(page, 'gen0/closedGenPanel/unlockButton');
+  await k.waitText(page, 'gen0/genCount', (t) => t === '1');
+}
+
+async function openScreen(page, button, screen) {
+  if (!(await k.visible(page, button).isVisible())) {
+    await k.tap(page, 'bottomBar/MenuButton');
+    await k.tap(page, 'Menu/tabs/profileTab');
+  }
+  await k.tap(page, button);
+  const sheet = page.locator(`.svc-overlay[data-screen="${screen}"]`);
+  await sheet.locator('.play-body :is(.board, .achievements, .empty:not(:first-child), .note)').first().waitFor();
+  return sheet;
+}
+
+async function boardRows(page) {
+  const sheet = await openScreen(page, 'leaderboardButton', 'leaderboard');
+  await sheet.locator('.board.online').waitFor();
+  return sheet.locator('.board li:not(.gap)').evaluateAll((rows) =>
+    rows.map((r) => ({ rank: r.dataset.rank, name: r.querySelector('.who').firstChild.textContent.trim(), me: r.classList.contains('me'), score: r.querySelector('.score').textContent })),
+  );
+}
+
+async function closeSheet(page) {
+  await page.locator('.svc-overlay .svc-close').click();
+  await page.locator('.svc-overlay').waitFor({ state: 'detached' });
+}
+
+// What the server holds for a player, asked as the page would.
+async function serverAchievements(ctx, token) {
+  const r = await fetch(ctx.url('/api/v1/achievements'), { headers: { Authorization: 'Bearer ' + token } });
+  assert.equal(r.status, 200);
+  return (await r.json()).achievements;
+}
+
+async function keptPlayer(page) {
+  return page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '{}'), require('../services.js').PLAYER_KEY);
+}
+
+test(
+  'two players in two browsers see each other on the leaderboard, best first, each with their own row marked',
+  async (ctx) => {
+    const high = 'Volta ' + RUN;
+    const low = 'Ampère_' + RUN;
+    await ctx.page.setViewportSize(DESKTOP);
+    const a = await s.inSavedGame(ctx, saveAt(7, 0));
+    await nameSheet(a).waitFor();
+    await a.screenshot({ path: path.join(ctx.artifacts, 'online-name-desktop-en.png') });
+    await join(a, high);
+    await postLevel(a);
+
+    const other = await ctx.browser.newContext({ baseURL: ctx.baseUrl, viewport: PHONE });
+    try {
+      const bCtx = { ...ctx, context: other, page: await other.newPage(), open: async (p) => (await bCtx.page.goto(ctx.url(p)), bCtx.page) };
+      const b = await s.inSavedGame(bCtx, saveAt(3, 1));
+      // The server's refusals, in the player's language (Turkish here).
+      const taken = await offerName(b, high.toUpperCase());
+      assert.equal(taken, await b.evaluate(() => window.kilowatt.game.text('playNameTaken')));
+      await b.screenshot({ path: path.join(ctx.artifacts, 'online-name-taken-phone-tr.png') });
+      const refused = await offerName(b, 'no!pe');
+      assert.equal(refused, await b.evaluate(() => window.kilowatt.game.text('playNameRefused')));
+      await join(b, low);
+      await postLevel(b);
+
+      const fromB = await boardRows(b);
+      await b.screenshot({ path: path.join(ctx.artifacts, 'online-board-phone-tr.png') });
+      const word = await b.evaluate(() => window.kilowatt.game.text('importLevel'));
+      const level = (n) => `${word} ${n}`;
+      assert.deepEqual(
+        fromB.filter((r) => r.name === high || r.name === low),
+        [
+          { rank: '1', name: high, me: false, score: level(7) },
+          { rank: '2', name: low, me: true, score: level(3) },
+        ],
+      );
+    } finally {
+      await other.close();
+    }
+    const fromA = await boardRows(a);
+    assert.deepEqual(
+      fromA.map((r) => [r.name, r.me]),
+      [
+        [high, true],
+        [low, false],
+      ],
+    );
+    await a.screenshot({ path: path.join(ctx.artifacts, 'online-board-desktop-en.png') });
+    await closeSheet(a);
+
+    // The achievements screen: the server's steps out of the completing number.
+    const list = await openScreen(a, 'achievementsButton', 'achievements');
+    await list.locator('.achievements').waitFor();
+    const token = (await keptPlayer(a)).token;
+    const held = await serverAchievements(ctx, token);
+    assert.equal(await list.locator('[data-achievement="0"] .count').textContent(), `${held[0].steps} / ${held[0].total}`);
+    assert.equal(held[0].steps, 1);
+  },
+  { api: true, timeout: 120000 },
+);
+
+test(
+  'offline: what was earned waits in the save, across a reload, and reaches the server once, even when an answer is lost',
+  async (ctx) => {
+    await ctx.page.setViewportSize(PHONE);
+    const page = await s.inSavedGame(ctx, saveAt(2, 2));
+    await join(page, 'Faraday ' + RUN);
+    const { token } = await keptPlayer(page);
+    const units = async () => Number(await k.text(page, 'gen0/genCount'));
+
+    // The network goes: purchases go on, and the screen says they are kept.
+    const dead = (route) => route.abort('internetdisconnected');
+    await ctx.context.route('**/api/v1/**', dead);
+    await postLevel(page);
+    for (let i = 0; i < 3; i++) await k.tap(page, 'gen0/buyButton');
+    await k.waitText(page, 'gen0/genCount', (t) => t === '4');
+    const list = await openScreen(page, 'achievementsButton', 'achievements');
+    await list.locator('.achievements').waitFor();
+    assert.equal(await list.locator('.note').textContent(), await page.evaluate(() => window.kilowatt.game.text('playOffline')));
+    assert.equal(await list.locator('[data-achievement="0"] .count').textContent(), '4 / 1000');
+    await page.screenshot({ path: path.join(ctx.artifacts, 'online-offline-phone-de.png') });
+    await closeSheet(page);
+    assert.equal((await serverAchievements(ctx, token))[0].steps, 0);
+
+    // Kept across a reload made offline.
+    await page.evaluate(() => window.kilowatt.game.flush());
+    await s.reload(page);
+    await page.waitForFunction(() => window.kilowatt.services.signedIn);
+    await k.tap(page, 'gen0/buyButton');
+    await k.waitText(page, 'gen0/genCount', (t) => t === '5');
+
+    // Back online, but the first increment's answer is lost after the server applied it.
+    let increments = 0;
+    await ctx.context.unroute('**/api/v1/**', dead);
+    await ctx.context.route('**/api/v1/achievements/*/increment', async (route) => {
+      if (++increments > 1) return route.continue();
+      await route.fetch();
+      await route.abort('connectionreset');
+    });
+    const expected = await units();
+    // Until the server holds every unit and the page knows it: the browser says it is online
+    // again now and then, as it would.
+    const settledAt = async (steps) => {
+      const started = Date.now();
+      while (Date.now() - started < 30000) {
+        await page.evaluate(() => window.dispatchEvent(new Event('online')));
+        await page.waitForTimeout(500);
+        const state = await page.evaluate(() => window.kilowatt.services.link.state);
+        if (state === 'online' && (await serverAchievements(ctx, token))[0].steps === steps) return;
+      }
+      assert.fail(`the server never held ${steps} steps`);
+    };
+    await settledAt(expected);
+    assert.equal(increments, 1, 'the lost one was not sent again');
+    await page.waitForTimeout(2500);
+    assert.equal((await serverAchievements(ctx, token))[0].steps, expected, 'nothing more once settled');
+
+    // Online again: the next purchase goes by itself.
+    await k.tap(page, 'gen0/buyButton');
+    await k.waitText(page, 'gen0/genCount', (t) => t === String(expected + 1));
+    await settledAt(expected + 1);
+    assert.equal(increments, 2);
+  },
+  { api: true, timeout: 120000 },
+);
+
+test(
+  'the player travels with the save: another browser that imports it plays as the same player, without a new name',
+  async (ctx) => {
+    const name = 'Tesla ' + RUN;
+    const page = await s.inSavedGame(ctx, saveAt(5, 0));
+    await join(page, name);
+    await postLevel(page);
+    const text = await page.evaluate(() => window.kilowatt.game.exportSave());
+
+    const other = await ctx.browser.newContext({ baseURL: ctx.baseUrl, viewport: DESKTOP });
+    try {
+      const b = await other.newPage();
+      await b.emulateMedia({ reducedMotion: 'reduce' });
+      await b.goto(ctx.url('/'));
+      await k.ready(b);
+      await k.tap(b, 'lang2');
+      await k.tap(b, 'skipButton');
+      await k.waitScene(b, 1);
+      // Turned down here: the game goes on without a name, signed out.
+      await nameSheet(b).locator('.later').click();
+      await nameSheet(b).waitFor({ state: 'detached' });
+      assert.equal(await b.evaluate(() => window.kilowatt.services.signedIn), false);
+
+      assert.equal((await b.evaluate((t) => JSON.parse(window.kilowatt.game.importSave(t)), text)).ok, true);
+      await s.reload(b);
+      await b.waitForFunction(() => window.kilowatt.services.signedIn);
+      assert.equal(await nameSheet(b).count(), 0, 'no name is asked for');
+      assert.equal((await keptPlayer(b)).name, name);
+      const rows = await boardRows(b);
+      assert.deepEqual(rows.filter((r) => r.me).map((r) => r.name), [name]);
+      await b.screenshot({ path: path.join(ctx.artifacts, 'online-board-desktop-imported.png') });
+    } finally {
+      await other.close();
+    }
+  },
+  { api: true, timeout: 120000 },
+);
