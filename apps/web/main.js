@@ -126,6 +126,7 @@
     fetch: window.fetch ? (...a) => window.fetch(...a) : null,
     storage,
     events: window,
+    live: () => !!game && !closed,
   });
   const saves = KW.saves.createSaves({
     document,

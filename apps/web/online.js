@@ -97,8 +97,18 @@
 
   // `book`: the records of the save (best(), steps(id), raise(id, steps)); `catalog()`: the
   // build's ids; `identity`: where the player is kept (read, write, clear, mark(flightTime));
+  // `live()`: false once this page's game has stopped (another tab plays it now);
   // `onChange(what)`: 'player', 'state' or 'records' changed.
-  function createLink({ api, book, catalog, identity, now = Date.now, timers = { set: (fn, ms) => setTimeout(fn, ms), clear: (h) => clearTimeout(h) }, onChange = () => {} }) {
+  function createLink({
+    api,
+    book,
+    catalog,
+    identity,
+    live = () => true,
+    now = Date.now,
+    timers = { set: (fn, ms) => setTimeout(fn, ms), clear: (h) => clearTimeout(h) },
+    onChange = () => {},
+  }) {
     let player = null;
     let holdUntil = 0;
     {
@@ -222,7 +232,7 @@
 
     // One pass at a time; a call during a pass has it go round once more.
     function sync() {
-      if (!player) return Promise.resolve(false);
+      if (!player || !live()) return Promise.resolve(false);
       if (running) {
         again = true;
         return running;
@@ -241,7 +251,7 @@
             if (!server) await readServer();
             await sendScore();
             await sendSteps();
-          } while (again && player);
+          } while (again && player && live());
           failures = 0;
           setState('online');
           return true;

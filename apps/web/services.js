@@ -102,7 +102,8 @@
   // `text(key)`: a page text in the player's language; `language()`: 0, 1 or 2; `fetch`:
   // the network (none: the local provider only); `storage`: the browser's own storage, where
   // the player is kept beside the save; `events`: the window, for coming back online.
-  function createServices({ records, deliver, params, toast, overlay, text = () => '', language = () => 0, fetch = null, storage = null, events = null }) {
+  // `live()`: false once the game stopped; a stopped page sends nothing more.
+  function createServices({ records, deliver, params, toast, overlay, text = () => '', language = () => 0, fetch = null, storage = null, events = null, live = () => true }) {
     let catalog = { leaderboard: '', achievements: [] };
     let signedIn = false;
     let activations = 0;
@@ -189,6 +190,7 @@
         },
         catalog: () => catalog,
         identity,
+        live,
         onChange: (what) => {
           if (what === 'records') persist();
           if (what === 'player' && !link.player && signedIn) {
