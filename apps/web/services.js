@@ -347,10 +347,10 @@
       );
     }
 
-    function row(e, shown) {
+    function row(e) {
       const me = !!e.me;
       return (
-        `<li class="${me ? 'me' : ''}"${me ? ' aria-current="true"' : ''} data-rank="${count(e.rank)}"><span class="rank">${shown ? number(count(e.rank)) : ''}</span>` +
+        `<li class="${me ? 'me' : ''}"${me ? ' aria-current="true"' : ''} data-rank="${count(e.rank)}"><span class="rank">${number(count(e.rank))}</span>` +
         `<span class="who">${escapeHtml(e.name)}${me ? ` <em class="you">${escapeHtml(t('playYou'))}</em>` : ''}</span>` +
         `<span class="score">${level(number(count(e.score)))}</span></li>`
       );
@@ -361,7 +361,7 @@
       const last = entries.length ? count(entries[entries.length - 1].rank) : 0;
       // The player's neighbours below the top, after a gap.
       const around = (Array.isArray(r.around) ? r.around : []).filter((e) => e && typeof e.name === 'string' && count(e.rank) > last && !entries.some((x) => x.name === e.name));
-      const rows = entries.map((e) => row(e, true)).join('') + (around.length ? '<li class="gap" aria-hidden="true">⋯</li>' + around.map((e) => row(e, true)).join('') : '');
+      const rows = entries.map(row).join('') + (around.length ? '<li class="gap" aria-hidden="true">⋯</li>' + around.map(row).join('') : '');
       return (
         (link.player ? '' : noteHtml('playNotJoined')) +
         (rows ? `<ol class="board online">${rows}</ol>` : `<p class="empty">${escapeHtml(t('playBoardNobody'))}</p>`) +
@@ -395,6 +395,9 @@
       const r = await l.board(10);
       if (!el.isConnected) return;
       el.querySelector('.play-body').innerHTML = r ? onlineBoardHtml(r) : localBoardHtml();
+      // The player looks for their own row first.
+      const mine = el.querySelector('.board li.me');
+      if (mine && mine.scrollIntoView) mine.scrollIntoView({ block: 'nearest' });
     }
 
     function achievementsHtml(server) {
@@ -411,7 +414,7 @@
             `<li class="${done ? 'done' : ''}" data-achievement="${i}"><span class="badge">${root.KW && root.KW.art ? root.KW.art.svg('icon/medal') : ''}</span>` +
             `<span class="info"><b>${escapeHtml(t('ach' + i))}</b><small>${escapeHtml(fill(t('achGoal'), number(total), t('gen' + i)))}</small>` +
             `<span class="bar"><i style="width:${pct}%"></i></span></span>` +
-            `<span class="count">${done ? escapeHtml(t('achDone')) + (a.done ? '<br><small>' + escapeHtml(a.done.slice(0, 10)) + '</small>' : '') : steps + ' / ' + total}</span></li>`
+            `<span class="count">${done ? escapeHtml(t('achDone')) + (a.done ? '<br><small>' + escapeHtml(String(a.done).slice(0, 10)) + '</small>' : '') : steps + ' / ' + total}</span></li>`
           );
         })
         .join('');
@@ -506,9 +509,12 @@
       get book() {
         return theBook();
       },
-      // The shared leaderboard's side, for the page's tests and tools: null where none answered.
+      // The shared leaderboard's side and the build's ids, for the page's tests and tools.
       get link() {
         return link;
+      },
+      get catalog() {
+        return catalog;
       },
     };
   }

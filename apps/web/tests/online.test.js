@@ -294,22 +294,40 @@ async function keptPlayer(page) {
   return page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '{}'), require('../services.js').PLAYER_KEY);
 }
 
+// Players who only ever talk to the API, each with a level of its own.
+async function playersAbove(ctx, board, levels) {
+  for (const [i, level] of levels.entries()) {
+    const made = await fetch(ctx.url('/api/v1/players'), { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name: `Bot ${i} ${RUN}` }) });
+    assert.equal(made.status, 201);
+    const { token } = await made.json();
+    const posted = await fetch(ctx.url(`/api/v1/leaderboards/${encodeURIComponent(board)}/scores`), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json', Authorization: 'Bearer ' + token },
+      body: JSON.stringify({ score: level }),
+    });
+    assert.equal(posted.status, 200);
+  }
+}
+
 test(
   'two players in two browsers see each other on the leaderboard, best first, each with their own row marked',
   async (ctx) => {
     const high = 'Volta ' + RUN;
     const low = 'Ampère_' + RUN;
     await ctx.page.setViewportSize(DESKTOP);
-    const a = await s.inSavedGame(ctx, saveAt(7, 0));
+    const a = await s.inSavedGame(ctx, saveAt(3, 0));
     await nameSheet(a).waitFor();
     await a.screenshot({ path: path.join(ctx.artifacts, 'online-name-desktop-en.png') });
     await join(a, high);
     await postLevel(a);
+    // Ten players above both: the two meet below the top ten, among the player's neighbours.
+    const board = await a.evaluate(() => window.kilowatt.services.catalog.leaderboard);
+    await playersAbove(ctx, board, [13, 12, 11, 10, 9, 8, 7, 6, 5, 4]);
 
     const other = await ctx.browser.newContext({ baseURL: ctx.baseUrl, viewport: PHONE });
     try {
       const bCtx = { ...ctx, context: other, page: await other.newPage(), open: async (p) => (await bCtx.page.goto(ctx.url(p)), bCtx.page) };
-      const b = await s.inSavedGame(bCtx, saveAt(3, 1));
+      const b = await s.inSavedGame(bCtx, saveAt(2, 1));
       // The server's refusals, in the player's language (Turkish here).
       const taken = await offerName(b, high.toUpperCase());
       assert.equal(taken, await b.evaluate(() => window.kilowatt.game.text('playNameTaken')));
@@ -322,25 +340,28 @@ test(
       const fromB = await boardRows(b);
       await b.screenshot({ path: path.join(ctx.artifacts, 'online-board-phone-tr.png') });
       const word = await b.evaluate(() => window.kilowatt.game.text('importLevel'));
-      const level = (n) => `${word} ${n}`;
       assert.deepEqual(
-        fromB.filter((r) => r.name === high || r.name === low),
-        [
-          { rank: '1', name: high, me: false, score: level(7) },
-          { rank: '2', name: low, me: true, score: level(3) },
-        ],
+        fromB.map((r) => r.score),
+        [13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2].map((n) => `${word} ${n}`),
+        'the top ten, then the player among their neighbours',
       );
+      assert.deepEqual(fromB.slice(10), [
+        { rank: '11', name: high, me: false, score: `${word} 3` },
+        { rank: '12', name: low, me: true, score: `${word} 2` },
+      ]);
+      assert.equal(await b.locator('.board li.gap').count(), 1);
     } finally {
       await other.close();
     }
     const fromA = await boardRows(a);
     assert.deepEqual(
-      fromA.map((r) => [r.name, r.me]),
+      fromA.slice(10).map((r) => [r.rank, r.name, r.me]),
       [
-        [high, true],
-        [low, false],
+        ['11', high, true],
+        ['12', low, false],
       ],
     );
+    assert.equal(fromA.filter((r) => r.me).length, 1);
     await a.screenshot({ path: path.join(ctx.artifacts, 'online-board-desktop-en.png') });
     await closeSheet(a);
 
