@@ -214,6 +214,7 @@ test('the API is told from a site without one by its JSON answers', async () => 
 // ---- In the browser, against the server's own API ----
 
 const path = require('node:path');
+const { AxeBuilder } = require('@axe-core/playwright');
 const k = require('./kilowatt-page.js');
 const s = require('./seed.js');
 
@@ -290,6 +291,15 @@ async function serverAchievements(ctx, token) {
   return (await r.json()).achievements;
 }
 
+async function axe(page, where) {
+  const r = await new AxeBuilder({ page }).options({ resultTypes: ['violations'] }).analyze();
+  assert.deepEqual(
+    r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+    [],
+    `axe on ${where}`,
+  );
+}
+
 async function keptPlayer(page) {
   return page.evaluate((key) => JSON.parse(localStorage.getItem(key) || '{}'), require('../services.js').PLAYER_KEY);
 }
@@ -318,6 +328,7 @@ test(
     const a = await s.inSavedGame(ctx, saveAt(3, 0));
     await nameSheet(a).waitFor();
     await a.screenshot({ path: path.join(ctx.artifacts, 'online-name-desktop-en.png') });
+    await axe(a, 'the name sheet');
     await join(a, high);
     await postLevel(a);
     // Ten players above both: the two meet below the top ten, among the player's neighbours.
@@ -363,6 +374,7 @@ test(
     );
     assert.equal(fromA.filter((r) => r.me).length, 1);
     await a.screenshot({ path: path.join(ctx.artifacts, 'online-board-desktop-en.png') });
+    await axe(a, 'the shared leaderboard');
     await closeSheet(a);
 
     // The achievements screen: the server's steps out of the completing number.
