@@ -307,6 +307,15 @@
     }
   }
 
+  // The back key closes the sheet on top first: the save's screens, or the services' ones.
+  function closeSheet() {
+    if (saves.close()) return true;
+    const sheet = document.querySelector('.svc-overlay');
+    if (!sheet) return false;
+    sheet.close();
+    return true;
+  }
+
   function wireInput() {
     const unlock = () => KW.audio.unlock();
     window.addEventListener('pointerdown', unlock, { capture: true });
@@ -314,7 +323,7 @@
     document.addEventListener('touchstart', () => {}, { passive: true }); // lets :active work on touch
 
     window.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape' && saves.close()) {
+      if (e.key === 'Escape' && closeSheet()) {
         e.preventDefault();
       } else if (e.key === 'Escape' && !closed && !pauseReasons.size) {
         e.preventDefault();
@@ -337,7 +346,7 @@
     if (params.get('back') !== 'off') {
       history.pushState({ kilowatt: true }, '');
       window.addEventListener('popstate', () => {
-        if (saves.close()) return history.pushState({ kilowatt: true }, '');
+        if (closeSheet()) return history.pushState({ kilowatt: true }, '');
         if (closed || pauseReasons.size) return;
         history.pushState({ kilowatt: true }, '');
         game.key('Escape');

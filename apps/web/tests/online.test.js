@@ -471,9 +471,11 @@ test(
       await k.tap(b, 'lang2');
       await k.tap(b, 'skipButton');
       await k.waitScene(b, 1);
-      // Turned down here: the game goes on without a name, signed out.
-      await nameSheet(b).locator('.later').click();
+      // Turned down here with the back key: the game goes on without a name, signed out.
+      await nameSheet(b).waitFor();
+      await b.keyboard.press('Escape');
       await nameSheet(b).waitFor({ state: 'detached' });
+      assert.equal(await b.locator('#cover').isVisible(), false, 'the key closed the sheet, not the game');
       assert.equal(await b.evaluate(() => window.kilowatt.services.signedIn), false);
 
       assert.equal((await b.evaluate((t) => JSON.parse(window.kilowatt.game.importSave(t)), text)).ok, true);
