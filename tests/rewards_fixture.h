@@ -12,11 +12,9 @@
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrChestRewardItem.h"
@@ -36,21 +34,15 @@ struct RewardsSceneOptions {
   unsigned seed = 1;
 };
 
-struct RewardsScene {
+struct RewardsScene : HeadlessGame {
   using Options = RewardsSceneOptions;
 
-  // The outside world first: it outlives the runtime and everything on its tree.
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  std::unique_ptr<SeededRandomSource> seededRandom;
-  ScriptedAdService ads;
+  MemoryPrefStore& store = memory;
   // Balance data, copied into the scene's database when it is built.
   scrDatabase data;
   std::vector<LanguageDatabase> tables;
   Options options;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 
   scrGameManager* gm = nullptr;
   scrDatabase* db = nullptr;
@@ -74,7 +66,17 @@ struct RewardsScene {
     return o;
   }
 
-  explicit RewardsScene(Options o = Options()) : options(o) {
+  // No game services; videos unless the options say otherwise; with `seeded`, no draws are
+  // scripted and the seed's come instead.
+  static HeadlessOptions World(const Options& o) {
+    HeadlessOptions w;
+    w.ads = o.withAds;
+    w.services = false;
+    if (o.seeded) w.seed = o.seed;
+    return w;
+  }
+
+  explicit RewardsScene(Options o = Options()) : HeadlessGame(World(o)), options(o) {
     for (const char* t : {"Owned", "Alindi", "Gekauft"}) {
       LanguageDatabase table;
       table.language = static_cast<LanguageEnum>(tables.size());
@@ -100,20 +102,13 @@ struct RewardsScene {
     data.ShopItemList = {{50, 1000, ItemRewardType::money},
                        {10, 10, ItemRewardType::recoin},
                        {5, 3, ItemRewardType::teslaCoin}};
-    if (o.seeded) seededRandom = std::make_unique<SeededRandomSource>(o.seed);
   }
 
+  // The runtime goes before the balance data it was built from.
+  ~RewardsScene() { Close(); }
+
   // Builds the scene and creates its components; call after configuring `ads`.
-  void Start() {
-    HostEnv env;
-    env.store = &store;
-    env.clock = &clock;
-    env.log = &log;
-    env.random = seededRandom ? static_cast<RandomSource*>(seededRandom.get()) : &random;
-    env.ads = options.withAds ? &ads : nullptr;
-    rt = std::make_unique<Runtime>(env, [this](Runtime& r, int) { Build(r); });
-    rt->LoadScene(1);
-  }
+  void Start() { rt = &Open(1, [this](Runtime& r, int) { Build(r); }); }
 
   // Runs the start step of every component (the controller gathers its gates).
   void Begin() { rt->Tick(0); }
