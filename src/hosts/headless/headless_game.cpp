@@ -13,7 +13,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
 HeadlessGame::~HeadlessGame() { Close(); }
 
 HostEnv HeadlessGame::Env() {
-  return HostEnv{store_, &clock, log_, &random, withAds ? &ads : nullptr, withServices ? &services : nullptr, &os};
+  return HostEnv{store_, &clock, log_, &random, withAds ? ads_ : nullptr, withServices ? &services : nullptr, &os};
 }
 
 Runtime& HeadlessGame::Create(Runtime::SceneBuilder builder, int scene) {

@@ -76,6 +76,9 @@ class HeadlessGame {
   PrefStore& Store() const { return *store_; }
   // The next runs log to `sink` instead of `log` (a tool that counts or echoes lines).
   void UseLog(Log* sink) { log_ = sink ? sink : &log; }
+  // The next runs show the videos of `service` (one that outlives several runs) instead of
+  // `ads`.
+  void UseAds(AdService* service) { ads_ = service ? service : &ads; }
   HostEnv Env();
 
   // --- Runs ---
@@ -132,6 +135,7 @@ class HeadlessGame {
 
   PrefStore* store_ = &memory;
   Log* log_ = &log;
+  AdService* ads_ = &ads;
   std::unique_ptr<Runtime> rt_;
 };
 
