@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
@@ -197,21 +198,12 @@ class CoreWorld : public HeadlessGame {
     if (options.leaderboard) gm->leaderBoardScript = &top.AddChild("leaderBoard").Add<scrLeaderboard>();
 
     UiNode& canvas = top.AddChild("canvas");
-    gm->levelDisplayer = &Handle<UiText>(canvas, "levelDisplayer");
+    test::AddAmountHandles(*gm, canvas);
+    test::AddSettingsHandles(*gm, canvas);
+    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
     gm->MarketButtonBack = &Handle<UiImage>(canvas, "MarketButtonBack");
     gm->MenuButtonBack = &Handle<UiImage>(canvas, "MenuButtonBack");
     gm->BoostButtonBack = &Handle<UiImage>(canvas, "BoostButtonBack");
-    gm->minCumRecoinRequiredDisplayer = &Handle<UiText>(canvas, "minCumRecoinRequiredDisplayer");
-    UiNode& money = canvas.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->currentRecoinDisplayer = &Handle<UiText>(canvas, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = &Handle<UiText>(canvas, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = &Handle<UiText>(canvas, "uppanelrecoinDisplayer");
-    gm->currentTeslaCoinDisplayer = &Handle<UiText>(canvas, "currentTeslaCoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = &Handle<UiText>(canvas, "currentCumulatedRecoinDisplayer");
-    gm->clickSound = &Handle<UiSound>(canvas, "clickSound");
-    gm->bgMusic = &Handle<UiSound>(canvas, "bgMusic");
     gm->chestClaimSfx = &Handle<UiSound>(canvas, "chestClaimSfx");
     gm->chestAnimSfx = &Handle<UiSound>(canvas, "chestAnimSfx");
     UiNode& mult = canvas.AddChild("multiplierButton");
@@ -220,15 +212,9 @@ class CoreWorld : public HeadlessGame {
     mult.Add<UiButton>();
     gm->multiplierButtonSprites = {"x/1", "x/10", "x/100", "x/next"};
     gm->idleIncomeDisplayer = &Handle<UiText>(canvas, "idleIncomeDisplayer");
-    gm->boostDurationDisplayer = &Handle<UiImage>(canvas, "boostDurationDisplayer");
     gm->playerAvatar = &Handle<UiImage>(canvas, "playerAvatar");
     gm->profileAvatar = &Handle<UiImage>(canvas, "profileAvatar");
-    gm->soundToggle = &Handle<UiToggle>(canvas, "soundToggle");
-    gm->musicToggle = &Handle<UiToggle>(canvas, "musicToggle");
-    gm->notificationToggle = &Handle<UiToggle>(canvas, "notificationToggle");
     gm->suprizeBallon = &Handle<UiAnimator>(canvas, "suprizeBallon");
-    gm->languageSelector = &Handle<UiDropdown>(canvas, "languageSelector");
-    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
 
     // A Tesla-coin gate on the shown canvas, then one on a hidden panel: both are gathered.
     UiNode& shopGate = canvas.AddChild("shopGate");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
@@ -140,12 +141,8 @@ class GameScene : public World {
     handle(gm->MenuButtonBack, "MenuButtonBack")->Node().Hide();
     handle(gm->MarketButtonBack, "MarketButtonBack")->Node().Hide();
     handle(gm->BoostButtonBack, "BoostButtonBack")->Node().Hide();
-    handle(gm->clickSound, "clickSound");
-    handle(gm->bgMusic, "bgMusic");
-    handle(gm->soundToggle, "soundToggle");
-    handle(gm->musicToggle, "musicToggle");
-    handle(gm->notificationToggle, "notificationToggle");
-    handle(gm->languageSelector, "languageSelector")->SetOptions({"English", "Türkçe", "Deutsch"});
+    test::AddSettingsHandles(*gm, canvas);
+    gm->languageSelector->SetOptions({"English", "Türkçe", "Deutsch"});
     handle(gm->currentMoneyDisplayer, "currentMoneyDisplayer");
     handle(gm->levelDisplayer, "levelDisplayer");
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
@@ -134,23 +135,8 @@ struct ProgressionScene : HeadlessGame {
 
     UiNode& top = game.AddChild("top");
     gm->loadingScreen = &top.AddChild("loadingScreen");
-    gm->levelDisplayer = Make<UiText>(top, "levelDisplayer");
-    UiNode& money = top.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->currentRecoinDisplayer = Make<UiText>(top, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = Make<UiText>(top, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = Make<UiText>(top, "uppanelrecoinDisplayer");
-    gm->currentTeslaCoinDisplayer = Make<UiText>(top, "currentTeslaCoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = Make<UiText>(top, "currentCumulatedRecoinDisplayer");
-    gm->minCumRecoinRequiredDisplayer = Make<UiText>(top, "minCumRecoinRequiredDisplayer");
-    gm->boostDurationDisplayer = Make<UiImage>(top, "boostDurationDisplayer");
-    gm->clickSound = Make<UiSound>(top, "clickSound");
-    gm->bgMusic = Make<UiSound>(top, "bgMusic");
-    gm->languageSelector = Make<UiDropdown>(top, "languageSelector");
-    gm->soundToggle = Make<UiToggle>(top, "soundToggle");
-    gm->musicToggle = Make<UiToggle>(top, "musicToggle");
-    gm->notificationToggle = Make<UiToggle>(top, "notificationToggle");
+    AddAmountHandles(*gm, top);
+    AddSettingsHandles(*gm, top);
 
     gm->idlePanel = &game.AddChild("idlePanel");
     gm->idlePanel->Hide();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
@@ -159,34 +160,19 @@ struct RewardsScene : HeadlessGame {
     gm->isSoundOn = true;
 
     UiNode& top = game.AddChild("top");
-    gm->currentTeslaCoinDisplayer = Make<UiText>(top, "currentTeslaCoinDisplayer");
-    UiNode& money = top.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->levelDisplayer = Make<UiText>(top, "levelDisplayer");
-    gm->currentRecoinDisplayer = Make<UiText>(top, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = Make<UiText>(top, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = Make<UiText>(top, "uppanelrecoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = Make<UiText>(top, "currentCumulatedRecoinDisplayer");
-    gm->minCumRecoinRequiredDisplayer = Make<UiText>(top, "minCumRecoinRequiredDisplayer");
-    gm->boostDurationDisplayer = Make<UiImage>(top, "boostDurationDisplayer");
+    AddAmountHandles(*gm, top);
+    AddSettingsHandles(*gm, top);
+    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
     gm->idleIncomeDisplayer = Make<UiText>(top, "idleIncomeDisplayer");
     gm->idlePanel = &top.AddChild("idlePanel");
     gm->idlePanel->Hide();
     gm->rebornButtons = {Make<UiButton>(top, "rebornFree"), Make<UiButton>(top, "rebornPremium")};
     gm->playerAvatar = Make<UiImage>(top, "playerAvatar");
     gm->profileAvatar = Make<UiImage>(top, "profileAvatar");
-    gm->clickSound = Make<UiSound>(top, "clickSound");
     gm->chestAnimSfx = Make<UiSound>(top, "chestAnimSfx");
     gm->chestClaimSfx = Make<UiSound>(top, "chestClaimSfx");
     gm->suprizeBallon = Make<UiAnimator>(top, "suprizeBallon");
-    gm->bgMusic = Make<UiSound>(top, "bgMusic");
     gm->loadingScreen = &top.AddChild("loadingScreen");
-    gm->languageSelector = Make<UiDropdown>(top, "languageSelector");
-    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
-    gm->soundToggle = Make<UiToggle>(top, "soundToggle");
-    gm->musicToggle = Make<UiToggle>(top, "musicToggle");
-    gm->notificationToggle = Make<UiToggle>(top, "notificationToggle");
     gm->MarketButtonBack = Make<UiImage>(top, "MarketButtonBack");
     gm->MenuButtonBack = Make<UiImage>(top, "MenuButtonBack");
     gm->BoostButtonBack = Make<UiImage>(top, "BoostButtonBack");
