@@ -1,6 +1,7 @@
 // The services under load: 200 players report 50 scores each, 50 requests at a time, to a
-// real `kilowatt serve` on localhost, on each store. Every request must be answered and the
-// final ranking exact; the rate and the latency are printed (measured, never asserted).
+// real `kilowatt serve` on localhost, on each store. Every request must be answered, a report
+// sent again with its key counted once, and the final ranking exact; the rate and the latency
+// are printed (measured, never asserted).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -119,15 +120,23 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
           continue;
         }
         tokens[p] = json::parse(joined->body)["token"];
-        const httplib::Headers auth = {{"Authorization", "Bearer " + tokens[p]}};
         std::int64_t best = 0;
         for (int k = 0; k < kReports; ++k) {
+          // Each report with its key, as the page sends them; every tenth sent twice, as after
+          // a lost answer: the second must be the first answer again, not a second count.
+          const httplib::Headers headers = {{"Authorization", "Bearer " + tokens[p]},
+                                            {"Idempotency-Key", "r" + std::to_string(p) + "-" + std::to_string(k)}};
           best = std::max(best, ScoreOf(p, k));
-          auto res = timed([&] {
-            return client.Post(board + "/scores", auth, json{{"score", ScoreOf(p, k)}}.dump(), "application/json");
-          });
-          if (!res || res->status != 200 || json::parse(res->body)["best"] != best)
-            note("report " + std::to_string(p) + "/" + std::to_string(k) + ": " + (res ? res->body : "no answer"));
+          std::string first;
+          for (int send = 0; send < (k % 10 == 9 ? 2 : 1); ++send) {
+            auto res = timed([&] {
+              return client.Post(board + "/scores", headers, json{{"score", ScoreOf(p, k)}}.dump(), "application/json");
+            });
+            if (!res || res->status != 200 || json::parse(res->body)["best"] != best ||
+                (send == 1 && (res->body != first || res->get_header_value("Idempotent-Replayed") != "true")))
+              note("report " + std::to_string(p) + "/" + std::to_string(k) + ": " + (res ? res->body : "no answer"));
+            if (res) first = res->body;
+          }
         }
       }
     });
@@ -140,9 +149,10 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
   std::vector<double> all;
   for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlayers * (kReports + 1)));
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlayers * (kReports + kReports / 10 + 1)));
   const auto pct = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))]; };
-  std::printf("services load, %s: %zu requests (%d players x %d reports + sign-ups), %d at a time: %.0f requests/s, "
+  std::printf("services load, %s: %zu requests (%d players x %d reports, a tenth sent twice, + sign-ups), %d at a "
+              "time: %.0f requests/s, "
               "p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
               GetParam() == StoreKind::Sqlite ? "SQLite" : "PostgreSQL", all.size(), kPlayers, kReports, kAtATime,
               static_cast<double>(all.size()) / seconds, pct(0.50), pct(0.99), all.back());
