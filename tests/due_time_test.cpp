@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
-#include "core_fixture.h"
 #include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
 #include "platform/random.h"
+#include "platform/recording_os.h"
+#include "platform/scripted_ads.h"
 #include "scenes/scenes.h"
 
 namespace kw {
@@ -46,15 +47,15 @@ struct Play {
   ManualClock clock;
   CapturingLog log;
   SeededRandomSource random{11};
-  coretest::FakeAds ads;
-  coretest::TestOs os;
+  ScriptedAdService ads;
+  RecordingOs os;
   std::unique_ptr<Runtime> rt;
   long long frame = 0;
 
   Play() {
     store.SetInt("tutarial", 1);
     store.SetString("money", "1000000000000");
-    ads.SetReady(true);
+    ads.SetSecondReady(true);
     rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, &ads, nullptr, &os},
                                    SceneBuilderFor(ShippedData()));
     rt->LoadScene(kGameScene);
