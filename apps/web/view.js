@@ -127,14 +127,27 @@
       const now = doc.timeline ? doc.timeline.currentTime : null;
       for (const a of r.anims) {
         if (now !== null) a.startTime = now;
-        if (frozen) a.pause();
+        if (frozen) {
+          a.pause();
+          a.currentTime = 0;
+        }
       }
     }
 
     // While the game stands still (paused), so do its bars.
     function freeze(on) {
       frozen = !!on;
-      for (const r of runners.values()) for (const a of r.anims) on ? a.pause() : a.play();
+      for (const r of runners.values())
+        for (const a of r.anims) {
+          if (!on) {
+            a.play();
+            continue;
+          }
+          // A pause takes hold at the next frame; setting the time holds it here and now.
+          const t = a.currentTime;
+          a.pause();
+          if (t !== null) a.currentTime = t;
+        }
     }
 
     function setTextColor(e, v) {
