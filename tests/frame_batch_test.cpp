@@ -31,6 +31,7 @@ using nlohmann::json;
 struct Reader {
   std::vector<std::string> names;
   int strings = 0;  // String records seen
+  int restarts = 0;
 
   static double Short(double v) { return std::isfinite(v) ? std::round(v * 10000.0) / 10000.0 : 0.0; }
 
@@ -73,8 +74,13 @@ struct Reader {
           break;
         case FrameCode::Destroyed: e["k"] = "destroyed"; break;
         case FrameCode::Shown: e.update({{"k", "shown"}, {"v", i32(p)}}); break;
-        case FrameCode::Text: e.update({{"k", "text"}, {"t", text(p)}}); break;
-        case FrameCode::AccessName: e.update({{"k", "accessName"}, {"t", text(p)}}); break;
+        case FrameCode::Restart:
+          names.clear();
+          ++restarts;
+          e = nullptr;
+          break;
+        case FrameCode::Text: e.update({{"k", "text"}, {"t", name(p)}}); break;
+        case FrameCode::AccessName: e.update({{"k", "accessName"}, {"t", name(p)}}); break;
         case FrameCode::TextColor: e.update({{"k", "textColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}}); break;
         case FrameCode::ImageColor: e.update({{"k", "imageColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}}); break;
         case FrameCode::Position: e.update({{"k", "position"}, {"v", {f32(p), f32(p + 1), f32(p + 2)}}}); break;
@@ -195,33 +201,54 @@ TEST(FrameBatch, CarriesExactlyTheChangesOfTheJsonBatch) {
   }
 }
 
-TEST(FrameBatch, ANameCrossesOnceUntilTheNextWholeTree) {
+TEST(FrameBatch, ATextCrossesOnceUntilTheTableStartsAgain) {
   FeedScene s;
   s.feed.Tree();
   Reader reader;
   auto frame = [&] { return reader.Read(s.feed.Frame(), s.tree); };
+  const std::string label = std::to_string(s.label->Node().Id());
 
+  s.label->SetText("00:00:03");
   s.bar->SetSprite("gen/potato");
   s.anim->SetTrigger("click");
   frame();
-  EXPECT_EQ(reader.strings, 2);
+  EXPECT_EQ(reader.strings, 3);
 
-  s.bar->SetSprite("gen/wind");
+  s.label->SetText("00:00:02");
   s.anim->SetTrigger("click");
-  s.anim->SetBool("click", true);  // a bool of the same name shares the slot
+  s.anim->SetBool("click", true);  // the same text, whatever it is for
   frame();
-  EXPECT_EQ(reader.strings, 3);
+  EXPECT_EQ(reader.strings, 4);
 
-  s.bar->SetSprite("gen/potato");
-  EXPECT_EQ(frame(), json::parse(R"([{"n":)" + std::to_string(s.bar->Node().Id()) + R"(,"k":"sprite","t":"gen/potato"}])"));
-  EXPECT_EQ(reader.strings, 3);
+  s.label->SetText("00:00:03");
+  EXPECT_EQ(frame(), json::parse(R"([{"n":)" + label + R"(,"k":"text","t":"00:00:03"}])"));
+  EXPECT_EQ(reader.strings, 4) << "a text that comes back does not cross again";
 
-  // The page's table starts again with the tree: the name is defined again, in slot 0.
+  // The page's table starts again with the tree: the text is defined again, in slot 0.
   s.feed.Tree();
   reader.names.clear();
   s.anim->SetTrigger("click");
   EXPECT_EQ(frame()[0]["t"], "click");
-  EXPECT_EQ(reader.strings, 4);
+  EXPECT_EQ(reader.strings, 5);
+  EXPECT_EQ(reader.names.size(), 1u);
+}
+
+// More texts than the table holds, most of them within one frame: the table restarts where it
+// fills, and every record still reads as the text it was given.
+TEST(FrameBatch, AFullTableStartsAgainInTheMiddleOfAFrame) {
+  FeedScene s;
+  std::vector<UiText*> labels;
+  for (int i = 0; i < 1500; ++i) labels.push_back(&s.tree.Root().AddChild("l" + std::to_string(i)).Add<UiText>(""));
+  s.feed.Tree();
+  Reader reader;
+  for (int f = 0; f < 4; ++f) {
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->SetText(std::to_string(f) + "/" + std::to_string(i));
+    const json got = reader.Read(s.feed.Frame(), s.tree);
+    ASSERT_EQ(got.size(), labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) ASSERT_EQ(got[i]["t"], labels[i]->Text()) << f << " " << i;
+  }
+  EXPECT_EQ(reader.restarts, 1);
+  EXPECT_EQ(reader.strings, 6000);
 }
 
 TEST(FrameBatch, ANewSceneIsAFlagAndTheChangesWaitForTheTree) {
@@ -240,7 +267,7 @@ TEST(FrameBatch, ANewSceneIsAFlagAndTheChangesWaitForTheTree) {
 
   s.label->SetText("8");
   EXPECT_TRUE(s.feed.HasNews());
-  EXPECT_EQ(s.feed.Frame().Records(), 1);
+  EXPECT_EQ(s.feed.Frame().Records(), 2) << "the text and its string";
   EXPECT_FALSE(s.feed.HasNews());
 }
 

@@ -1,6 +1,7 @@
 // Reads a frame's batch of changes straight out of the game module's memory (the words of
 // src/hosts/browser/browser_frame_batch.h) and hands each change to a sink, one method per
-// kind, with plain numbers and strings: nothing to parse, no object made per change.
+// kind, with plain numbers and strings: nothing to parse, no object made per change, and a
+// text that comes back is the string made the first time.
 'use strict';
 
 (function (root) {
@@ -26,6 +27,7 @@
   const SOUND_PLAY = 17;
   const SOUND_VOLUME = 18;
   const POSITION = 19;
+  const RESTART = 20;
 
   // Four decimals, rounded half away from zero as the game's JSON did, so a number reads here
   // exactly as it did there.
@@ -45,6 +47,7 @@
     let f32 = null;
 
     // Short ASCII texts (most labels: amounts, timers) are quicker built here than decoded.
+    // Each is made once: later records name its slot.
     function text(byteAt, length) {
       if (length <= 32) {
         let s = '';
@@ -94,7 +97,7 @@
             sink.shown(n, i32[p] !== 0);
             break;
           case TEXT:
-            sink.text(n, textAt(p));
+            sink.text(n, strings[i32[p]]);
             break;
           case TEXT_COLOR:
             sink.textColor(n, short(f32[p]), short(f32[p + 1]), short(f32[p + 2]), short(f32[p + 3]));
@@ -128,7 +131,7 @@
             break;
           }
           case ACCESS_NAME:
-            sink.accessName(n, textAt(p));
+            sink.accessName(n, strings[i32[p]]);
             break;
           case ANIM_BOOL:
             sink.animBool(n, strings[i32[p]], i32[p + 1] !== 0);
@@ -145,6 +148,9 @@
           case POSITION:
             sink.position(n, short(f32[p]), short(f32[p + 1]), short(f32[p + 2]));
             break;
+          case RESTART:
+            strings = [];
+            break;
           default:
             break; // a kind this page does not know: its length lets it pass
         }
@@ -158,6 +164,11 @@
       // The game starts its string table again with every whole tree it sends.
       reset() {
         strings = [];
+      },
+      // A copy of the batch at byte offset ptr (benchmarks, tools).
+      bytes(ptr) {
+        const u8 = memory.HEAPU8;
+        return u8.slice(ptr, ptr + memory.HEAP32[ptr >> 2]);
       },
       // A number of two words at word index w of the memory (times, where a float is too coarse).
       f64(w) {

@@ -418,6 +418,7 @@
     window.kilowatt = {
       game,
       view,
+      batch,
       ads,
       services,
       saves,

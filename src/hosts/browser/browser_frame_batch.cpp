@@ -1,6 +1,8 @@
 #include "hosts/browser/browser_frame_batch.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace kw {
 
@@ -23,12 +25,38 @@ void FrameBatch::Begin(int scene, std::uint32_t flags) {
   records_ = 0;
 }
 
-int FrameBatch::Slot(const std::string& name) {
-  if (auto it = slots_.find(name); it != slots_.end()) return it->second;
-  const int slot = static_cast<int>(slots_.size());
-  slots_.emplace(name, slot);
+FrameBatch::FrameBatch() {
+  bytes_.reserve(kTableBytes);
+  entries_.reserve(kTableSlots);
+  index_.assign(kTableSlots * 2, -1);
+}
+
+void FrameBatch::ForgetStrings() {
+  bytes_.clear();
+  entries_.clear();
+  std::fill(index_.begin(), index_.end(), -1);
+}
+
+int FrameBatch::Slot(std::string_view text) {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t at = std::hash<std::string_view>{}(text) & mask;
+  for (; index_[at] >= 0; at = (at + 1) & mask) {
+    const Entry& e = entries_[static_cast<std::size_t>(index_[at])];
+    if (std::string_view(bytes_.data() + e.at, e.size) == text) return index_[at];
+  }
+  if (entries_.size() == kTableSlots || (!bytes_.empty() && bytes_.size() + text.size() > kTableBytes)) {
+    // Full: the page empties its table at this record, after the records before it used theirs.
+    ForgetStrings();
+    Open(FrameCode::Restart, 0);
+    Close();
+    at = std::hash<std::string_view>{}(text) & mask;
+  }
+  const int slot = static_cast<int>(entries_.size());
+  entries_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())});
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+  index_[at] = slot;
   Open(FrameCode::String, slot);
-  Text(name);
+  Text(text);
   Close();
   return slot;
 }

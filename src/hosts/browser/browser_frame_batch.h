@@ -4,15 +4,15 @@
 //
 // Little-endian 32-bit words. Header: byte length, scene version, flags, record count. Each
 // record: `code | length << 8` (length in words, this one included, so a reader skips codes it
-// does not know), the node id, then the payload of its code. A text is its byte length and its
-// UTF-8 bytes padded to a word; a name (sprite, animator bool or trigger) is a slot of a string
-// table the page keeps, defined by a String record the first time it is used.
+// does not know), the node id, then the payload of its code. A text inline is its byte length
+// and its UTF-8 bytes padded to a word. Labels, names, sprites and the like go as slots of a
+// string table the page keeps: a String record defines a slot the first time its text is used,
+// so a text that comes back (a timer's "00:00:03", a sprite) crosses once, and the page makes no
+// string for it again. A full table starts again with a Restart record, read in its turn.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kw {
@@ -39,6 +39,7 @@ enum class FrameCode : std::uint8_t {
   SoundPlay = 17,
   SoundVolume = 18,
   Position = 19,
+  Restart = 20,  // the string table starts again empty
 };
 
 class FrameBatch {
@@ -48,11 +49,16 @@ class FrameBatch {
 
   // Starts the next batch over the previous one.
   void Begin(int scene, std::uint32_t flags);
-  // The slot of a name, writing its String record first when the page does not have it yet.
+  // Big enough for a language change's texts at once; a page holds at most this many.
+  static constexpr std::size_t kTableSlots = 4096;
+  static constexpr std::size_t kTableBytes = 256 * 1024;
+
+  FrameBatch();
+  // The slot of a text, writing its String record first when the page does not have it yet.
   // Call before Open() of the record that uses it.
-  int Slot(const std::string& name);
+  int Slot(std::string_view text);
   // The page's copy of the string table starts empty with every whole tree.
-  void ForgetNames() { slots_.clear(); }
+  void ForgetStrings();
 
   void Open(FrameCode code, int node);
   void I32(std::int32_t v) { words_.push_back(static_cast<std::uint32_t>(v)); }
@@ -70,7 +76,14 @@ class FrameBatch {
   std::vector<std::uint32_t> words_;
   std::size_t open_ = 0;
   int records_ = 0;
-  std::unordered_map<std::string, int> slots_;
+  // The table's texts back to back, each slot's place in them, and an open-addressing index
+  // of slots by text, twice the slots in size: all reserved once, so interning never allocates.
+  struct Entry {
+    std::uint32_t at, size;
+  };
+  std::vector<char> bytes_;
+  std::vector<Entry> entries_;
+  std::vector<std::int32_t> index_;
 };
 
 }  // namespace kw

@@ -146,7 +146,7 @@ std::string SceneFeed::Tree() {
   tree_.Changes().Clear();
   Prune();
   known_.clear();
-  frame_.ForgetNames();
+  frame_.ForgetStrings();
   sentVersion_ = version_;
   NodeWriter w{bools_, known_};
   json out = {{"scene", version_}, {"tree", w.Write(tree_.Root())}};
@@ -316,7 +316,7 @@ struct WordsOut {
     b.I32(c.number != 0 ? 1 : 0);
     b.Close();
   }
-  void Named(FrameCode code, int node, const Change& c) {
+  void Interned(FrameCode code, int node, const Change& c) {
     const int slot = b.Slot(c.text);
     b.Open(code, node);
     b.I32(slot);
@@ -331,17 +331,14 @@ struct WordsOut {
       case ChangeKind::Fill: return Number(FrameCode::Fill, n, c);
       case ChangeKind::SoundPlay: return Number(FrameCode::SoundPlay, n, c);
       case ChangeKind::SoundVolume: return Number(FrameCode::SoundVolume, n, c);
-      case ChangeKind::Sprite: return Named(FrameCode::Sprite, n, c);
-      case ChangeKind::AnimTrigger: return Named(FrameCode::AnimTrigger, n, c);
+      case ChangeKind::Sprite: return Interned(FrameCode::Sprite, n, c);
+      case ChangeKind::AnimTrigger: return Interned(FrameCode::AnimTrigger, n, c);
       case ChangeKind::Dropdown:
         b.Open(FrameCode::Dropdown, n);
         b.I32(static_cast<std::int32_t>(c.number));
         return b.Close();
-      case ChangeKind::Text:
-      case ChangeKind::AccessName:
-        b.Open(c.kind == ChangeKind::Text ? FrameCode::Text : FrameCode::AccessName, n);
-        b.Text(c.text);
-        return b.Close();
+      case ChangeKind::Text: return Interned(FrameCode::Text, n, c);
+      case ChangeKind::AccessName: return Interned(FrameCode::AccessName, n, c);
       case ChangeKind::AnimBool: {
         const int slot = b.Slot(c.text);
         b.Open(FrameCode::AnimBool, n);
