@@ -69,7 +69,9 @@ struct Reader {
           e = nullptr;
           break;
         case FrameCode::Created:
-          e.update({{"k", "created"}, {"parent", i32(p)}, {"before", i32(p + 1) < 0 ? json(nullptr) : json(i32(p + 1))},
+          e.update({{"k", "created"},
+                    {"parent", i32(p)},
+                    {"before", i32(p + 1) < 0 ? json(nullptr) : json(i32(p + 1))},
                     {"tree", json::parse(text(p + 2))}});
           break;
         case FrameCode::Destroyed: e["k"] = "destroyed"; break;
@@ -81,8 +83,12 @@ struct Reader {
           break;
         case FrameCode::Text: e.update({{"k", "text"}, {"t", name(p)}}); break;
         case FrameCode::AccessName: e.update({{"k", "accessName"}, {"t", name(p)}}); break;
-        case FrameCode::TextColor: e.update({{"k", "textColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}}); break;
-        case FrameCode::ImageColor: e.update({{"k", "imageColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}}); break;
+        case FrameCode::TextColor:
+          e.update({{"k", "textColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}});
+          break;
+        case FrameCode::ImageColor:
+          e.update({{"k", "imageColor"}, {"v", {f32(p), f32(p + 1), f32(p + 2), f32(p + 3)}}});
+          break;
         case FrameCode::Position: e.update({{"k", "position"}, {"v", {f32(p), f32(p + 1), f32(p + 2)}}}); break;
         case FrameCode::Sprite: e.update({{"k", "sprite"}, {"t", name(p)}}); break;
         case FrameCode::AnimTrigger: e.update({{"k", "animTrigger"}, {"t", name(p)}}); break;
@@ -104,7 +110,8 @@ struct Reader {
         case FrameCode::SoundPlay:
         case FrameCode::SoundVolume:
           e.update({{"k", code == FrameCode::SoundPlay ? "soundPlay" : "soundVolume"},
-                    {"t", tree.FindById(n)->Get<UiSound>()->Clip()}, {"v", f32(p)}});
+                    {"t", tree.FindById(n)->Get<UiSound>()->Clip()},
+                    {"v", f32(p)}});
           break;
         default: ADD_FAILURE() << "unknown code " << (w[at] & 255);
       }

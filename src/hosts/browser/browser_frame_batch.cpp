@@ -39,7 +39,8 @@ void FrameBatch::ForgetStrings() {
 
 int FrameBatch::Slot(std::string_view text) {
   const std::size_t mask = index_.size() - 1;
-  std::size_t at = std::hash<std::string_view>{}(text) & mask;
+  const std::size_t hash = std::hash<std::string_view>{}(text);
+  std::size_t at = hash & mask;
   for (; index_[at] >= 0; at = (at + 1) & mask) {
     const Entry& e = entries_[static_cast<std::size_t>(index_[at])];
     if (std::string_view(bytes_.data() + e.at, e.size) == text) return index_[at];
@@ -49,7 +50,7 @@ int FrameBatch::Slot(std::string_view text) {
     ForgetStrings();
     Open(FrameCode::Restart, 0);
     Close();
-    at = std::hash<std::string_view>{}(text) & mask;
+    at = hash & mask;
   }
   const int slot = static_cast<int>(entries_.size());
   entries_.push_back({static_cast<std::uint32_t>(bytes_.size()), static_cast<std::uint32_t>(text.size())});

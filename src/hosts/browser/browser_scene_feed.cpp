@@ -167,7 +167,8 @@ void SceneFeed::Fold(const std::vector<Change>& changes) {
   for (std::size_t i = changes.size(); i-- > 0;) {
     const Change& c = changes[i];
     if (!IsState(c.kind)) continue;
-    std::uint64_t h = static_cast<std::uint64_t>(c.node) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(c.kind) << 1;
+    const auto kind = static_cast<std::uint64_t>(c.kind);
+    std::uint64_t h = static_cast<std::uint64_t>(c.node) * 0x9E3779B97F4A7C15ull ^ kind << 1;
     if (c.kind == ChangeKind::AnimBool) h ^= std::hash<std::string_view>{}(c.text);
     for (std::size_t slot = static_cast<std::size_t>(h >> 16) & (size - 1);; slot = (slot + 1) & (size - 1)) {
       const int at = lastOf_[slot];
