@@ -269,7 +269,7 @@
   };
 
   function drawChanges() {
-    if (batch.read(game.frame(), view.sink)) drawTree();
+    if (view.applyFrame(batch, game.frame())) drawTree();
   }
 
   // A new scene comes whole, as JSON; the game starts its table of names again with it.

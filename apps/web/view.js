@@ -364,6 +364,12 @@
       return false;
     }
 
+    // One frame's batch as words in the game's memory (batch.js reads it into the sink). True
+    // when it is a new scene's, which the page then takes whole.
+    function applyFrame(reader, ptr) {
+      return reader.read(ptr, sink);
+    }
+
     function idOf(e) {
       return Number(e.id);
     }
@@ -406,6 +412,7 @@
 
     return {
       apply,
+      applyFrame,
       sink,
       element: el,
       byName(name) {

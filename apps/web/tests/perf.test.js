@@ -44,15 +44,17 @@ function lateGameRecord() {
 }
 
 const READ_FRAMES = 100;
+const READ_WARM_FRAMES = 200;
 const READ_ROUNDS = 21;
-const READ_REPEATS = 40; // reads of the frames per timing: the page's clock is coarse
+const READ_RUN_MS = 40; // per timing: the page's clock is coarse
 
 // Reading a batch as the page did and as it does, on real batches of the late game: frames
-// taken in turn as JSON text and as words (copied out), then read again and again. The JSON
+// taken in turn as JSON text and as words (copied out, after the frames that fill the table
+// of texts as a page's first seconds do), then read again and again. The JSON
 // side is JSON.parse and the walk the page made over it (a switch on each change's kind and
 // its fields handed on); the words side is the page's reader. Both hand the same values to a
 // sink that only counts them, so what is timed is the reading alone.
-function readingSideBySide({ frames, rounds, repeats, step }) {
+function readingSideBySide({ frames, warm, rounds, runMs, step }) {
   const { game, view, batch } = window.kilowatt;
   const d = new Date();
   const date = [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()];
@@ -91,14 +93,15 @@ function readingSideBySide({ frames, rounds, repeats, step }) {
     }
   }
 
-  // The game's table of names starts again with the tree, so the copies define what they use.
+  // The game's table of texts starts again with the tree, so the copies define what they use.
+  // The first frames fill it as a page's first seconds do; the timed ones are those after.
   game.tree();
   const texts = [];
   const copies = [];
-  for (let i = 0; i < 2 * frames; i++) {
+  for (let i = 0; i < warm + 2 * frames; i++) {
     clock += step;
     game.tick(step, clock, ...date);
-    if (i % 2) texts.push(game.changes());
+    if (i >= warm && i % 2) texts.push(game.changes());
     else copies.push(batch.bytes(game.frame()));
   }
   // The page draws again from the whole tree, its reader from an empty table.
@@ -108,15 +111,17 @@ function readingSideBySide({ frames, rounds, repeats, step }) {
   const memory = { HEAPU8: null, HEAP32: null, HEAPF32: null };
   const views = copies.map((u8) => ({ HEAPU8: u8, HEAP32: new Int32Array(u8.buffer), HEAPF32: new Float32Array(u8.buffer) }));
   const reader = KW.batch.createReader(memory);
-  const readWords = () => {
-    reader.reset();
-    for (const v of views) {
+  const readAll = (list) => {
+    for (const v of list) {
       memory.HEAPU8 = v.HEAPU8;
       memory.HEAP32 = v.HEAP32;
       memory.HEAPF32 = v.HEAPF32;
       reader.read(0, sink);
     }
   };
+  readAll(views.slice(0, warm));
+  const timed = views.slice(warm);
+  const readWords = () => readAll(timed);
   const readJson = () => {
     for (const t of texts) walk(JSON.parse(t));
   };
@@ -127,13 +132,21 @@ function readingSideBySide({ frames, rounds, repeats, step }) {
   readWords();
   const wordsChangesPerFrame = seen / frames;
 
+  // Each timing runs for a while, so both sides share alike in what the rest of the machine
+  // takes from them.
   const json = [];
   const words = [];
   for (let r = 0; r < rounds; r++) {
     for (const [run, out] of r % 2 ? [[readJson, json], [readWords, words]] : [[readWords, words], [readJson, json]]) {
       const t0 = performance.now();
-      for (let i = 0; i < repeats; i++) run();
-      out.push(((performance.now() - t0) / (frames * repeats)) * 1000);
+      let runs = 0;
+      let t = t0;
+      while (t - t0 < runMs) {
+        run();
+        runs++;
+        t = performance.now();
+      }
+      out.push(((t - t0) / (frames * runs)) * 1000);
     }
   }
   const mid = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
@@ -141,14 +154,18 @@ function readingSideBySide({ frames, rounds, repeats, step }) {
   return {
     frames,
     rounds,
-    repeats,
+    runMs,
     changesPerFrame,
     wordsChangesPerFrame,
     jsonBytesPerFrame: bytes(texts),
-    wordsBytesPerFrame: bytes(copies),
+    wordsBytesPerFrame: bytes(copies.slice(warm)),
     jsonParseAndWalkUs: mid(json),
     wordsReadUs: mid(words),
     jsonOverWords: mid(json) / mid(words),
+    // The runs least disturbed by the rest of the machine.
+    fastestJsonUs: Math.min(...json),
+    fastestWordsUs: Math.min(...words),
+    fastestJsonOverWords: Math.min(...json) / Math.min(...words),
   };
 }
 
@@ -254,7 +271,7 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
           const t1 = performance.now();
           const at = changed ? game.frame() : 0;
           const t2 = performance.now();
-          if (changed) reader.read(at, view.sink);
+          if (changed) view.applyFrame(reader, at);
           const t3 = performance.now();
           tTick += t1 - t0;
           tBatch += t2 - t1;
@@ -269,7 +286,7 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
     },
     { samples: SAMPLES, perSample: FRAMES_PER_SAMPLE, step: PAGE_LOOP_STEP },
   );
-  const reading = await page.evaluate(readingSideBySide, { frames: READ_FRAMES, rounds: READ_ROUNDS, repeats: READ_REPEATS, step: PAGE_LOOP_STEP });
+  const reading = await page.evaluate(readingSideBySide, { frames: READ_FRAMES, warm: READ_WARM_FRAMES, rounds: READ_ROUNDS, runMs: READ_RUN_MS, step: PAGE_LOOP_STEP });
   const money = await k.text(page, 'currentMoneyDisplayer');
 
   record(
