@@ -242,49 +242,35 @@
       parent.insertBefore(e, before && before.parentElement === parent ? before : null);
     }
 
+    // A setter of one value on the element of node n, when the page has it.
+    const onNode = (set) => (n, v) => {
+      const e = el(n);
+      if (e) set(e, v);
+    };
     // One method per kind of change, by node id: the page's reader of the game's frame
     // batch (batch.js) calls them, and so does the JSON form of a batch below.
     const sink = {
       created(parent, before, tree) {
         insert(parent, before, typeof tree === 'string' ? JSON.parse(tree) : tree);
       },
-      destroyed(n) {
-        const e = el(n);
-        if (!e) return;
+      destroyed: onNode((e) => {
         forget(e);
         e.remove();
-      },
-      shown(n, on) {
-        const e = el(n);
-        if (e) setShown(e, on);
-      },
-      text(n, t) {
-        const e = el(n);
-        if (e) setText(e, t);
-      },
+      }),
+      shown: onNode(setShown),
+      text: onNode(setText),
+      sprite: onNode(setSprite),
+      fill: onNode(setFill),
+      interactable: onNode(setInteractable),
+      toggle: onNode(setToggle),
+      animTrigger: onNode(trigger),
       textColor(n, r, g, b, a) {
         const e = el(n);
         if (e) setTextColor(e, [r, g, b, a]);
       },
-      sprite(n, sprite) {
-        const e = el(n);
-        if (e) setSprite(e, sprite);
-      },
-      fill(n, v) {
-        const e = el(n);
-        if (e) setFill(e, v);
-      },
       imageColor(n, r, g, b, a) {
         const e = el(n);
         if (e) setImageColor(e, [r, g, b, a]);
-      },
-      interactable(n, on) {
-        const e = el(n);
-        if (e) setInteractable(e, on);
-      },
-      toggle(n, on) {
-        const e = el(n);
-        if (e) setToggle(e, on);
       },
       dropdown(n, index) {
         const sel = el(n) && el(n).querySelector(':scope > select.dd');
@@ -303,10 +289,6 @@
       animBool(n, name, on) {
         const e = el(n);
         if (e) e.classList.toggle('is-' + name, on);
-      },
-      animTrigger(n, name) {
-        const e = el(n);
-        if (e) trigger(e, name);
       },
       soundPlay(n, volume) {
         const s = el(n) && sounds.get(n);
