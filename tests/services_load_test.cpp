@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "records/GPGSIds.h"
+#include "serve.h"
 #include "services_fixture.h"
 
 namespace kw::test {
@@ -180,6 +181,55 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
         << r;
   }
   EXPECT_EQ(json::parse(top->body)["total"], kPlayers);
+}
+
+TEST(ServeServicesFlags, TheStoreAndTheLimitsAreReadAndBadValuesRefused) {
+  const auto parse = [](std::vector<std::string> args, cli::ServeOptions& out, std::string& error) {
+    args.insert(args.begin(), "serve");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return cli::ParseServeArgs(static_cast<int>(argv.size()), argv.data(), out, error);
+  };
+  cli::ServeOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"site", "--services-db", "postgresql://kw@db/kw", "--player-rate", "30", "--address-rate", "0",
+                     "--signup-rate", "5", "--port", "0"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.dir, "site");
+  EXPECT_EQ(o.services.db, "postgresql://kw@db/kw");
+  EXPECT_EQ(o.services.limits.player_per_minute, 30);
+  EXPECT_EQ(o.services.limits.address_per_minute, 0);
+  EXPECT_EQ(o.services.limits.signups_per_address_hour, 5);
+  cli::ServeOptions d;
+  ASSERT_TRUE(parse({}, d, error));
+  EXPECT_EQ(d.services.db, "kilowatt-services.db");
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--services-db"}, {"--services-db", ""}, {"--player-rate", "-1"}, {"--address-rate", "ten"},
+           {"--signup-rate", "5x"}, {"--player-rate"}}) {
+    cli::ServeOptions x;
+    error.clear();
+    EXPECT_FALSE(parse(bad, x, error)) << bad[0];
+    EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+  }
+}
+
+// A store that cannot be opened stops the server at once with the reason, password hidden.
+TEST(ServeServicesFlags, AStoreThatCannotBeOpenedStopsServeWithTheReason) {
+  const fs::path dir = MakeTempDir("kw-nostore-");
+  std::ofstream(dir / "index.html") << "<title>Kilowatt</title>";
+  const std::string cmd = std::string(KW_KILOWATT_BIN) + " serve " + dir.string() +
+                          " --port 0 --services-db 'postgresql://kw:hunter2@127.0.0.1:1/kw' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  fs::remove_all(dir);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("cannot use their database"), std::string::npos) << out;
+  EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServicesLoad, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);

@@ -23,7 +23,16 @@ constexpr std::int32_t kDefaultSupriseChange = 70;
 }  // namespace
 
 scrGameManager::~scrGameManager() {
-  if (instance == this) instance = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    SetCurrent(false);
+  }
+}
+
+void scrGameManager::SetCurrent(bool current) {
+  RewardsGame::current = current ? this : nullptr;
+  ServicesGame::current = current ? this : nullptr;
+  GameView::SetCurrent(current ? &view : nullptr);
 }
 
 void scrGameManager::OnCreate() {
@@ -33,6 +42,7 @@ void scrGameManager::OnCreate() {
     return;
   }
   instance = this;
+  SetCurrent(true);
   Node().SetKeepAcrossScenes(true);
   RegisterCall("CloseLoadingPanel", [this] { CloseLoadingPanel(); });
 }

@@ -1,17 +1,28 @@
 // The game controller: the whole game state, the references to the scene's UI, and the
-// operations the buttons call. Its operations are defined in the folder of the subsystem
-// they belong to (core/, generators/, progression/, rewards/, presentation/, services/).
+// operations the buttons call. The operations of a subsystem are its own object's, built
+// here from references to these fields; the controller's operation of the same name hands
+// the call on.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
+#include "presentation/game_view.h"
+#include "presentation/settings.h"
 #include "records/ProfilAvatar.h"
 #include "records/RewardType.h"
 #include "records/bigint.h"
 #include "records/records.h"
 #include "records/wallet.h"
+#include "rewards/avatars.h"
+#include "rewards/chests.h"
+#include "rewards/rewards_game.h"
+#include "rewards/shop.h"
+#include "rewards/surprise.h"
+#include "rewards/tesla_coins.h"
+#include "services/archievements.h"
+#include "services/services_game.h"
 
 namespace kw {
 
@@ -24,7 +35,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component {
+class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChange {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -234,10 +245,83 @@ class scrGameManager : public Component {
   // Statistics (presentation/): told of paid cycles, other earnings and reborns.
   scrStatistics* statistics = nullptr;
 
+  // What the presentation reads of the game.
+  const GameView view{gens,
+                      currentMoney,
+                      currentRecoin,
+                      teslaCoin,
+                      cumulatedRecoin,
+                      currentLevel,
+                      currentIdleIncome,
+                      currentBoostDuration,
+                      boostIncomeMultipler,
+                      isSoundOn,
+                      languageId,
+                      languageDatabase,
+                      dataBase,
+                      playerUpgrades,
+                      managerButtons,
+                      upgradeButtons,
+                      avatarList,
+                      tcControlList,
+                      loadingScreen,
+                      idlePanel,
+                      rebornPanel,
+                      idleIncomeDisplayer,
+                      statistics};
+
  private:
+  // The subsystems' own objects (rewards/, services/, presentation/), each handed the fields
+  // it touches.
+  TeslaCoins teslaCoins_{*this, teslaCoin, currentTeslaCoinDisplayer, tcControlList};
+  Avatars avatars_{*this, avatarList, {playerAvatar, profileAvatar}, teslaCoins_, *this};
+  Chests chests_{*this,
+                 gens,
+                 dataBase,
+                 {chestPanel, chestContent, chestItemMold, chestClaimButton, clickSound, chestAnimSfx, chestClaimSfx},
+                 isSoundOn,
+                 chestAnimationSpeed,
+                 teslaCoins_,
+                 *this};
+  Shop shop_{*this, dataBase, wallet, teslaCoins_, *this};
+  Surprise surprise_{*this,
+                     gens,
+                     wallet,
+                     {suprizeBallon, suprisePanel},
+                     {currentSupriseTimer, supriseTimer, supriseChange},
+                     teslaCoins_,
+                     *this};
+  Achievements achievements_{*this, leaderBoardScript, *this};
+  Panels panels_{{clickSound, MenuButtonBack, MarketButtonBack, BoostButtonBack}, currentOpenPanel, currentOpenTab};
+  Settings settings_{*this,
+                     {clickSound, bgMusic, soundToggle, musicToggle, notificationToggle, languageSelector,
+                      notationSelector, notationTextIds, languageDatabase},
+                     {isSoundOn, isMusicOn, isNotificationOn, languageId},
+                     *this};
+
+  // The subsystems' questions and requests (rewards_game.h, services_game.h, settings.h).
+  std::string Translation(int id) const override;
+  void SaveAll() override { SaveStuff(); }
+  void SetUnits(int id, int count) override { BuyGen(id, count); }
+  void MoneyChanged() override { DisplayCurrentMoney(); }
+  void RecoinChanged() override;
+  void Gained(const BigInt& amount) override;
+  bool TeslaCoinsPay(int price) const override { return isTcEnough(price); }
+  void WatchSurpriseAd(bool isTc) override { WatchAdForSupriseReward(isTc); }
+  void Rewarded(RewardType type, bool isFailed) override;
+  void SignInAnswered(bool success) override { LeaderBoardLogin(success); }
+  void ShowSignIn(bool success) override;
+  void NotationChanged() override { RefreshAmounts(); }
+  // Makes this the game the subsystems' components reach, or no longer.
+  void SetCurrent(bool current);
+
   static inline scrGameManager* instance = nullptr;
   // Reads a stored decimal BigInt; a text that is not one gives the default, with a warning.
   BigInt ReadBigInt(const std::string& key, const std::string& def);
 };
+
+// The income figures of statistics.h and feedback.h, of this game.
+BigInt IncomePerSecond(const scrGameManager& gm);
+BigInt RunningIncomeMicros(const scrGameManager& gm);
 
 }  // namespace kw

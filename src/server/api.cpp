@@ -131,7 +131,7 @@ ApiResponse Api::Handle(const ApiRequest& req) {
     res = TooMany(*wait);
   } else {
     try {
-      res = Route(req, ctx);
+      store_.Hold([&] { res = Route(req, ctx); });
     } catch (const std::exception& e) {
       Log(std::string("database failed: ") + e.what());
       res = Error(503, "the services database is not answering; try again later");

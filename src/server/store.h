@@ -62,6 +62,12 @@ class Store {
   StoredAnswer Once(std::int64_t player, const std::string& key, std::int64_t now_ms,
                     const std::function<StoredAnswer()>& work);
 
+  // Runs `work` with one connection held throughout: the store's calls inside it wait for a
+  // connection once instead of once each.
+  void Hold(const std::function<void()>& work) {
+    db_.With([&](SqlConnection&) { work(); });
+  }
+
   // None when the name key is taken.
   std::optional<std::int64_t> CreatePlayer(const std::string& name, const std::string& name_key,
                                            const std::string& token_hash, std::int64_t now_ms);
