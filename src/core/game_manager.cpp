@@ -24,6 +24,7 @@ constexpr std::int32_t kDefaultSupriseChange = 70;
 
 scrGameManager::~scrGameManager() {
   if (instance == this) instance = nullptr;
+  if (RowHost::current == this) RowHost::current = nullptr;
 }
 
 void scrGameManager::OnCreate() {
@@ -33,6 +34,7 @@ void scrGameManager::OnCreate() {
     return;
   }
   instance = this;
+  RowHost::current = this;
   Node().SetKeepAcrossScenes(true);
   RegisterCall("CloseLoadingPanel", [this] { CloseLoadingPanel(); });
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "generators/buying.h"
+#include "generators/row_host.h"
 #include "records/ProfilAvatar.h"
 #include "records/RewardType.h"
 #include "records/bigint.h"
@@ -24,7 +26,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component {
+class scrGameManager : public Component, public RowHost {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -129,7 +131,7 @@ class scrGameManager : public Component {
   double seenRealTime = 0;
   // What "lastQuit" is saved as: never earlier than it was, nor than any time the game saw.
   LocalDateTime LatestTimeSeen();
-  void DatabaseReady(std::vector<Generator>& list);
+  void DatabaseReady(std::vector<Generator>& list) override;
   void CloseLoadingPanel();
   void SaveStuff();
   void LoadTeslaCoin();
@@ -145,13 +147,34 @@ class scrGameManager : public Component {
   void DisplayLevel();
 
   // Buying generators (generators/).
-  bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount);
-  void BuyGen(int _id, int _count);
-  scrGeneratorItem* GetWantedGen(int _id) const;
-  void HandleGenBuyButton();
-  void MultiplierButton();
-  // "mult/x10" reads "x10", "mult/max" "MAX".
-  static std::string QuantityName(const Sprite& sprite);
+  Buying buying{*this, *this,
+                {currentMoney, gens, dataBase, clickSound, multiplierButton, multiplierButtonSprites,
+                 multiplierButtonText, currentMultiplierButtonId, isXNextOn, isSoundOn, isFirstGeneratorBought}};
+  bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount) {
+    return buying.BuyGen(_id, _val, _count, _currentCount);
+  }
+  void BuyGen(int _id, int _count) { buying.BuyGen(_id, _count); }
+  scrGeneratorItem* GetWantedGen(int _id) const { return buying.GetWantedGen(_id); }
+  void HandleGenBuyButton() { buying.HandleGenBuyButton(); }
+  void MultiplierButton() { buying.MultiplierButton(); }
+  static std::string QuantityName(const Sprite& sprite) { return Buying::QuantityName(sprite); }
+
+  // What the rows and the database tell the game (core/row_events.cpp).
+  const BigInt& Money() const override { return currentMoney; }
+  const scrDatabase* Database() const override { return dataBase; }
+  bool PayForUnits(int id, const BigInt& price, int count, int countBefore) override {
+    return BuyGen(id, price, count, countBefore);
+  }
+  void CyclePaid(int id, const BigInt& income) override;
+  void RecoinEarned(float amount) override { CollectCumulatedRecoin(amount); }
+  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor,
+                       float timeFactor) override;
+  void MoneyChanged() override { DisplayCurrentMoney(); }
+  void SaveAll() override { SaveStuff(); }
+  void UnitsGained(int id, int count) override { IncreaseArchievement(id, count); }
+  void FirstGeneratorBought() override;
+  void SavedStateLoading(const scrDatabase& db) override;
+  void ManagerLoaded(int id) override { HandleManagerButton(id); }
 
   // Managers (progression/).
   void BuyManager(int _id);

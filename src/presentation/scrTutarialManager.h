@@ -3,13 +3,14 @@
 #include <cstdint>
 
 #include "engine/runtime.h"
+#include "generators/row_host.h"
 
 namespace kw {
 
 class scrLanguageDatabase;
 class scrGeneratorItem;
 
-class scrTutarialManager : public Component {
+class scrTutarialManager : public Component, public RowTutor {
  public:
   UiNode* loadingPanel = nullptr;
   UiNode* skipButton = nullptr;
@@ -53,7 +54,7 @@ class scrTutarialManager : public Component {
   void OnStart() override;
   void LanguageSelect(int l);
   void BuyGen();
-  void GenFinished();
+  void GenFinished() override;
   void BuyManager();
   void PanelToggle(UiNode* p);
   void OpenStage5();

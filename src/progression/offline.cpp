@@ -118,47 +118,4 @@ void scrGameManager::DisplayerBoostDuration() {
   if (boostDurationDisplayer) boostDurationDisplayer->SetFill(currentBoostDuration / kMaxBoost);
 }
 
-BigInt scrGeneratorItem::GetIdleIncome(int seconds) {
-  const float away = static_cast<float>(seconds);
-  const float diff = currentProgressTime - away;
-  if (diff > 0.1f) {
-    currentProgressTime = diff;
-    DisplayStuff();
-    return 0;
-  }
-
-  BigInt income = 0;
-  if (isAutomated) {
-    // Whole cycles over the whole time away; what was left of the running one is ignored.
-    const auto [cycles, rest] = ModMath(away, currentmaxProgressTime);
-    income = currentIncome() * cycles;
-    currentProgressTime = static_cast<float>(rest);
-    if (rest != 0) isActive = true;
-    if (scrGameManager* gm = scrGameManager::Instance()) {
-      // Widened: many units times many cycles passes the 32-bit range.
-      const std::int64_t units = static_cast<std::int64_t>(currentGenCount) * cycles;
-      gm->cumulatedRecoin += static_cast<float>(units) / recoinMultiplier;
-      gm->HandleRebornButtons();
-      gm->DisplayCumulatedRecoin();
-    }
-  } else {
-    if (currentProgressTime == 0) return 0;
-    if (diff > 0) {
-      currentProgressTime = diff;
-    } else {
-      GenFinish(true);
-      income = currentIncome();
-    }
-  }
-
-  DisplayStuff();
-  if (currentProgressTime > 0) {
-    SetUpTimerDisplayer(TruncToInt(currentProgressTime));
-  } else {
-    if (genProgressBar) genProgressBar->SetFill(0);
-    SetText(genTimerText, SecondToTime(0));
-  }
-  return income;
-}
-
 }  // namespace kw

@@ -143,27 +143,4 @@ void scrGameManager::Reborn() {
   ClearManagers();
 }
 
-void scrGeneratorItem::ClearToUnbought() {
-  currentProgressTime = 0;
-  currentGenCount = 0;
-  genBuyHandicap = 1;
-  isActive = false;
-  isAutomated = false;
-  if (anim) anim->SetBool("isActive", false);
-  incomeMultiplier = 1;
-  currentmaxProgressTime = maxProgressTime;
-}
-
-void scrGeneratorItem::Reborn() {
-  ClearToUnbought();
-  mileStone = 0;
-  preEvolveVal = 0;
-  nextEvolveVal = 5;
-  HandleBuyButton();
-  SetUpTimerDisplayer(0);
-  DisplayStuff();
-  HandleClosedGenPanel();
-  MileStoneControl();
-}
-
 }  // namespace kw

@@ -53,9 +53,4 @@ void scrGameManager::GetSupriseReward(bool isTc) {
 
 void scrGameManager::SendSuprise() { suprizeBallon->SetTrigger("flow"); }
 
-BigInt scrGeneratorItem::GetTimedMoney(int factor) const {
-  if (currentGenCount == 0) return 0;
-  return currentIncome() * factor * 3;
-}
-
 }  // namespace kw
