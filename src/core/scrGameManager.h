@@ -1,6 +1,8 @@
 // The game controller: the whole game state, the references to the scene's UI, and the
-// operations the buttons call. Its operations are defined in the folder of the subsystem
-// they belong to (core/, generators/, progression/, rewards/, presentation/, services/).
+// operations the buttons call. The generators' and progression's operations are classes of
+// their own folders, built on views of these fields and forwarded to under the same names; the
+// rows and those classes reach the rest of the game only through RowHost and ProgressionGame,
+// which the controller answers.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +11,11 @@
 #include "engine/runtime.h"
 #include "generators/buying.h"
 #include "generators/row_host.h"
+#include "progression/managers.h"
+#include "progression/offline.h"
+#include "progression/progression_game.h"
+#include "progression/reborn.h"
+#include "progression/upgrades.h"
 #include "records/ProfilAvatar.h"
 #include "records/RewardType.h"
 #include "records/bigint.h"
@@ -26,7 +33,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component, public RowHost {
+class scrGameManager : public Component, public RowHost, public ProgressionGame {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -177,40 +184,69 @@ class scrGameManager : public Component, public RowHost {
   void ManagerLoaded(int id) override { HandleManagerButton(id); }
 
   // Managers (progression/).
-  void BuyManager(int _id);
-  void HandleManagerButton(int _val);
-  void GetManagerPrices();
-  void ClearManagers();
+  Managers managers{*this, *this, buying, {currentMoney, dataBase, managerButtons, managerSold, managerNotSold}};
+  void BuyManager(int _id) { managers.BuyManager(_id); }
+  void HandleManagerButton(int _val) { managers.HandleManagerButton(_val); }
+  void GetManagerPrices() { managers.GetManagerPrices(); }
+  void ClearManagers() { managers.ClearManagers(); }
 
   // Reborn and recoin (progression/).
-  void RebornButton(bool isPremium);
-  void RebornAdButton(bool isPremium);
-  void RebornExtraPanel(UiNode* _panel);
-  void RebornFromAd(bool isPremium);
-  void HandleRebornButtons();
-  void CollectCumulatedRecoin(bool doubled);
-  void CollectCumulatedRecoin(float amount);
-  void DisplayCumulatedRecoin();
-  void DisplayRebornCoin();
-  void SendRecoinInformationToGens();
-  void Reborn();
+  Recoin recoin{*this,
+                {currentRecoin, cumulatedRecoin, currentLevel, gens, rebornButtons, closeOnReborn,
+                 minCumRecoinRequiredDisplayer, currentCumulatedRecoinDisplayer, currentRecoinDisplayer,
+                 uppanelrecoinDisplayer, topPanelRecoinDisplayer}};
+  void HandleRebornButtons() { recoin.HandleRebornButtons(); }
+  void CollectCumulatedRecoin(bool doubled) { recoin.CollectCumulatedRecoin(doubled); }
+  void CollectCumulatedRecoin(float amount) { recoin.CollectCumulatedRecoin(amount); }
+  void DisplayCumulatedRecoin() { recoin.DisplayCumulatedRecoin(); }
+  void DisplayRebornCoin() { recoin.DisplayRebornCoin(); }
+  void SendRecoinInformationToGens() { recoin.SendRecoinInformationToGens(); }
 
   // Recoin upgrades (progression/).
-  void BuyUpgrade(int _id);
-  void HandleUpgrade(int _id);
-  void GetUpgradeStuff();
-  void ClearUpgradeStuff();
+  RecoinUpgrades upgrades{*this, *this, recoin, {currentRecoin, playerUpgrades, gens, dataBase, upgradeButtons}};
+  void BuyUpgrade(int _id) { upgrades.BuyUpgrade(_id); }
+  void HandleUpgrade(int _id) { upgrades.HandleUpgrade(_id); }
+  void GetUpgradeStuff() { upgrades.GetUpgradeStuff(); }
+  void ClearUpgradeStuff() { upgrades.ClearUpgradeStuff(); }
   // The price labels of the upgrades not bought yet.
-  void ShowUpgradePrices();
+  void ShowUpgradePrices() { upgrades.ShowUpgradePrices(); }
+
+  RebornWays rebornWays{*this, *this, recoin, upgrades, managers,
+                        {currentMoney, currentIdleIncome, teslaCoin, startingMoney, gens, dataBase, aysPanel,
+                         currentOpenPanel}};
+  void RebornButton(bool isPremium) { rebornWays.RebornButton(isPremium); }
+  void RebornAdButton(bool isPremium) { rebornWays.RebornAdButton(isPremium); }
+  void RebornExtraPanel(UiNode* _panel) { rebornWays.RebornExtraPanel(_panel); }
+  void RebornFromAd(bool isPremium) { rebornWays.RebornFromAd(isPremium); }
+  void Reborn() { rebornWays.Reborn(); }
 
   // Offline income and boost (progression/).
-  void IdleStart();
-  BigInt GetIdleTotalIncome(int seconds);
-  void IdlePanelButton(int choice);
-  void IdleIncomeReward(bool isFailed);
-  void BoostAdButton();
-  void Boost();
-  void DisplayerBoostDuration();
+  OfflineIncome offline{*this, *this,
+                        {currentMoney, currentIdleIncome, currentBoostDuration, currentRecoin, latestSeen,
+                         seenRealTime, gens, idlePanel, idleIncomeDisplayer}};
+  void IdleStart() { offline.IdleStart(); }
+  BigInt GetIdleTotalIncome(int seconds) { return offline.GetIdleTotalIncome(seconds); }
+  void IdlePanelButton(int choice) { offline.IdlePanelButton(choice); }
+  void IdleIncomeReward(bool isFailed) { offline.IdleIncomeReward(isFailed); }
+  BoostTime boost{*this, *this, currentBoostDuration, boostDurationDisplayer};
+  void BoostAdButton() { boost.BoostAdButton(); }
+  void Boost() { boost.Boost(); }
+  void DisplayerBoostDuration() { boost.DisplayerBoostDuration(); }
+
+  // What managers, reborn, upgrades and the offline income ask of the game (core/).
+  std::string Translation(int id) const override;
+  void MoneyGlow() override { MakeMoneyDisplayerGlow(); }
+  void LevelRaised() override {
+    LevelUP();
+    DisplayLevel();
+  }
+  void PayTeslaCoins(int amount) override { SpendTeslaCoin(amount); }
+  void RequestRewardAd(RewardType type) override;
+  void Earned(const BigInt& amount) override;
+  void AwayCounted(int seconds, bool capped) override;
+  void RefusedNeedGenerator(UiButton& button, int row) override;
+  void RefusedNeedMoney(UiButton& button, const BigInt& missing) override;
+  void RefusedNeed(UiButton& button, const std::string& amount) override;
 
   // Tesla coins and avatars (rewards/).
   void DisplayTeslaCoin();
