@@ -8,7 +8,12 @@ pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 kw_layer_library(kw_native hosts/native kw_game SQLite::SQLite3 Threads::Threads)
 kw_layer_library(kw_sim sim kw_headless kw_game)
-kw_layer_library(kw_server server kw_game)
+# The game-services API and its stores.
+pkg_check_modules(LIBPQ REQUIRED IMPORTED_TARGET libpq)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+find_package(OpenSSL REQUIRED)
+kw_layer_library(kw_server server kw_game SQLite::SQLite3 PkgConfig::LIBPQ PkgConfig::ICU OpenSSL::Crypto
+                 Threads::Threads)
 
 # --- kilowatt ------------------------------------------------------------------------------
 # Everything but main.cpp goes into a library, so tests can call the subcommands directly.

@@ -11,7 +11,8 @@ import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
+# A tree other than this one can be checked: check_layers.py [ROOT].
+ROOT = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parent.parent)
 SRC = ROOT / "src"
 EXCEPTIONS = ROOT / "scripts" / "layer_exceptions.txt"
 

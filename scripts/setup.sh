@@ -5,6 +5,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 debs=(cmake make g++ pkg-config ninja-build
       libboost-dev nlohmann-json3-dev libsqlite3-dev libcpp-httplib-dev
+      libpq-dev postgresql libicu-dev libssl-dev
       libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
       clang libclang-rt-14-dev
       emscripten chromium)

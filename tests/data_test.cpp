@@ -20,6 +20,7 @@
 #include "presentation/feedback.h"
 #include "presentation/page_texts.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/scrTutarialManager.h"
 #include "presentation/statistics.h"
 #include "records/embedded_data.h"
 #include "records/game_data.h"
@@ -185,6 +186,11 @@ TEST(GameDataLabels, EveryTranslatedLabelOfBothScenesHasItsThreeTexts) {
           EXPECT_GE(id, 0);
           used.insert(id);
         }
+      // The tutorial's hints, set by language.
+      if (auto* tm = n->Get<scrTutarialManager>()) {
+        for (int id : tm->hintTextIds) used.insert(id);
+        used.insert(tm->soldTextId);
+      }
       if (auto* t = n->Get<scrTranslator>()) {
         SCOPED_TRACE(n->Path());
         used.insert(t->id);

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/os.h"
 #include "platform/pref_store.h"
+#include "records/game_data.h"
 #include "platform/random.h"
 #include "platform/scripted_services.h"
 #include "presentation/panel_helpers.h"
@@ -205,8 +206,10 @@ class TutorialScene : public World {
     UiNode& root = r.Tree().Root();
     tm = &root.AddChild("tutarialManager").Add<scrTutarialManager>();
     lb = &root.AddChild("languageDatabase").Add<scrLanguageDatabase>();
-    lb->languageDatabase = TextTables();
+    // The hints' texts are the shipped ones: the walk-through shows them by their keys.
+    lb->languageDatabase = ShippedData().languages;
     tm->lb = lb;
+    tm->FindTexts(ShippedData());
 
     UiNode& canvas = root.AddChild("canvas");
     auto node = [&](UiNode& parent, const std::string& name, bool shown) {

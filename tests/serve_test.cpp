@@ -39,7 +39,8 @@ class Serve : public ::testing::Test {
     if (pid_ == 0) {
       dup2(out[1], 1);
       close(out[0]);
-      execl(KW_KILOWATT_BIN, KW_KILOWATT_BIN, "serve", (dir_ / "site").c_str(), "--port", "0", nullptr);
+      execl(KW_KILOWATT_BIN, KW_KILOWATT_BIN, "serve", (dir_ / "site").c_str(), "--port", "0", "--services-db",
+            (dir_ / "services.db").c_str(), nullptr);
       _exit(127);
     }
     close(out[1]);

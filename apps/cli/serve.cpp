@@ -110,9 +110,14 @@ void Answer(const std::filesystem::path& root, const httplib::Request& req, http
 }
 
 void PrintUsage(std::ostream& out) {
-  out << "usage: kilowatt serve [DIR] [--host H] [--port P] [--verbose]\n"
+  out << "usage: kilowatt serve [DIR] [--host H] [--port P] [--verbose] [--services-db DB]\n"
+         "                      [--player-rate N] [--address-rate N] [--signup-rate N]\n"
          "  Serves the web build (default DIR: build/web/site) on H (default 127.0.0.1).\n"
-         "  Without --port it takes 8080 if free, else any free port; --port 0 takes any.\n";
+         "  Without --port it takes 8080 if free, else any free port; --port 0 takes any.\n"
+         "  Beside it, under /api/v1, the game services (leaderboard, achievements), kept in\n"
+         "  DB: an SQLite file (default kilowatt-services.db here) or a postgresql:// URL.\n"
+         "  Requests a minute per player (default 120) and per address (600), new players an\n"
+         "  hour per address (20); 0 lifts a limit.\n";
 }
 
 }  // namespace
@@ -143,6 +148,8 @@ bool ParseServeArgs(int argc, char** argv, ServeOptions& out, std::string& error
         error = std::string("bad port: ") + v;
         return false;
       }
+    } else if (const int read = ParseServicesFlag(argc, argv, i, out.services, error); read != 0) {
+      if (read < 0) return false;
     } else if (arg == "--verbose" || arg == "-v") {
       out.verbose = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -180,6 +187,13 @@ int Serve(const ServeOptions& opts) {
   // A browser closing a connection mid-file must not end the server.
   signal(SIGPIPE, SIG_IGN);
 
+  std::string services_error;
+  const std::unique_ptr<ServicesHost> services = ServicesHost::Open(opts.services, services_error);
+  if (!services) {
+    std::cerr << "kilowatt serve: the game services cannot use their database: " << services_error << "\n";
+    return 1;
+  }
+
   httplib::Server server;
   // Idle connections hold a worker each until these run out: enough workers that dozens of
   // them leave the next request answered at once, and short waits, so they cannot pile up.
@@ -189,7 +203,12 @@ int Serve(const ServeOptions& opts) {
   server.set_keep_alive_timeout(kKeepAliveSeconds);
   // No browser may guess another type than the one given (a save text is never a script).
   server.set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+  server.set_payload_max_length(server::kMaxBodyBytes);
+  // Small answers go out at once, not held back for the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
+  services->Mount(server);
   server.set_pre_routing_handler([root](const httplib::Request& req, httplib::Response& res) {
+    if (ServicesHost::Claims(req)) return httplib::Server::HandlerResponse::Unhandled;
     Answer(root, req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
@@ -243,7 +262,8 @@ int Serve(const ServeOptions& opts) {
 
   std::cout << "Kilowatt is served at http://" << UrlHost(opts.host) << ':' << port << "/"
             << std::endl;
-  std::cerr << "Serving " << root.string() << "; press Ctrl+C to stop.\n";
+  std::cerr << "Serving " << root.string() << " and the game services on " << services->Describe()
+            << "; press Ctrl+C to stop.\n";
   const bool ok = server.listen_after_bind();
 
   // If the server ended by itself, wake the waiting thread so it can be joined.

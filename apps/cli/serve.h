@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "serve_services.h"
+
 namespace kw::cli {
 
 struct ServeOptions {
@@ -9,9 +11,10 @@ struct ServeOptions {
   std::string host = "127.0.0.1";
   int port = -1;  // -1: 8080 if free, else any; 0: any
   bool verbose = false;
+  ServicesOptions services;
 };
 
-// Parses `serve [DIR] [--host H] [--port P] [--verbose]`; argv[0] is "serve".
+// Parses `serve [DIR] [--host H] [--port P] [--verbose] [services flags]`; argv[0] is "serve".
 // Returns false and sets `error` on bad arguments.
 bool ParseServeArgs(int argc, char** argv, ServeOptions& out, std::string& error);
 

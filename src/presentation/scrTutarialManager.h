@@ -1,6 +1,8 @@
 // The scripted walk-through of the tutorial scene.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/runtime.h"
 #include "generators/row_host.h"
@@ -8,6 +10,7 @@
 namespace kw {
 
 class scrLanguageDatabase;
+struct GameData;
 class scrGeneratorItem;
 
 class scrTutarialManager : public Component, public RowTutor {
@@ -16,6 +19,12 @@ class scrTutarialManager : public Component, public RowTutor {
   UiNode* skipButton = nullptr;
   UiText* skipTutarialText = nullptr;
   scrLanguageDatabase* lb = nullptr;
+  // The hints' texts in data/languages.json, in the order LanguageSelect shows them (stages
+  // 1, 2, 3, 5, 6, 7, 8, 9, skip, start), and the bought manager's label.
+  std::vector<int> hintTextIds;
+  int soldTextId = -1;
+  // Looks the ids above up by their keys.
+  void FindTexts(const GameData& data);
   UiSound* clickSound = nullptr;
   scrGeneratorItem* tutarialGen = nullptr;
   UiText* currentMoneyDisplayer = nullptr;
@@ -74,6 +83,10 @@ class scrTutarialManager : public Component, public RowTutor {
   bool managerBought = false;
   std::int32_t currentMoney = 0;
   std::int32_t currentLanguage = 0;
+
+ private:
+  // The manager's "sold" label in the chosen language; a language the table lacks reads English.
+  std::string SoldText() const;
 };
 
 }  // namespace kw

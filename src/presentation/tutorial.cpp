@@ -1,67 +1,16 @@
 // The scripted walk-through of the tutorial scene and the tutorial row's own steps.
-#include <array>
+#include <iterator>
 #include <string>
 #include <type_traits>
 
 #include "generators/scrGeneratorItem.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/scrTutarialManager.h"
+#include "records/game_data.h"
 
 namespace kw {
 
 namespace {
-
-// The hint texts of one language, in the order LanguageSelect sets them.
-struct HintTexts {
-  const char* stage1;
-  const char* stage2;
-  const char* stage3;
-  const char* stage5;
-  const char* stage6;
-  const char* stage7;
-  const char* stage8;
-  const char* stage9;
-  const char* skip;
-  const char* start;
-};
-
-const std::array<HintTexts, 3> kHints = {{
-    {"Click Green Button To Buy Your First Potato Farm",
-     "Click Image To Start Generator. Wait until it finish!",
-     "Click Green Button To Buy Another Potato Farm To Increase Your Profit!",
-     "Managers will make your generators work automaticly.",
-     "Click Again To Go Back",
-     "Potato Farm Now working Automaticly \nNow Time to Reborn and get Recoins. \n Click To Menu Again",
-     "When you reborn you will loose your progress but you gonna gain recoin. \n Recoins increase your income "
-     "rate and you can upgrade gens with it.",
-     "Now you are ready for start your business!",
-     "SKIP TUTORIAL",
-     "START"},
-    {"İlk Patates Çiftliğini Satın Almak İçin Yeşil Düğmeye Tıklayın",
-     "Jeneratörü çalışmak için resme tıklayın. Tamamlanana kadar bekleyin!",
-     "Yeşil tuşa basıp yeni bir patates tarlası alıp kazancınızı arttirin.",
-     "Yöneticiler jeneratörlerinizi otomatik olarak çalıştıracak.",
-     "Geri Dönmek İçin Tekrar Tıklayın!",
-     "Patates Çiftliği Otomatik Olarak Çalışıyor \n Şimdi yeniden doğma ve Recoins alma zamanı.. \n Tekrar "
-     "Menüye Tıklayın",
-     "Yeniden doğduğunuzda ilerlemenizi kaybedersiniz, ancak Recoin kazanırsınız.. \n Recoins gelir oranınızı "
-     "artırır ve bununla jeneratörleri yükseltebilirsiniz.",
-     "Artık işinize başlamaya hazırsınız!",
-     "EĞİTİMİ GEÇ",
-     "BAŞLA"},
-    {"Klicken Sie auf die grüne Schaltfläche, um Ihre erste Kartoffelfarm zu kaufen",
-     "Klicken Sie auf Bild, um den Generator zu starten. Warten Sie, bis es fertig ist!",
-     "Klicken Sie auf den grünen Knopf, um eine weitere Kartoffelfarm zu kaufen und Ihren Gewinn zu steigern!",
-     "Manager sorgen dafür, dass Ihre Generatoren automatisch funktionieren.",
-     "Klicken Sie erneut, um zurückzukehren",
-     "Die Kartoffelfarm funktioniert automatisch \n Jetzt ist es Zeit wiedergeboren zu werden und Recoins zu "
-     "erhalten. \n Klicken Sie erneut auf Menü",
-     "Wenn Sie wiedergeboren sind, verlieren Sie Ihren Fortschritt, aber Sie erhalten Recoin. \n Recoins erhöhen "
-     "Ihre Einkommensrate und Sie können Gens damit aufrüsten.",
-     "Jetzt können Sie Ihr Unternehmen gründen!",
-     "TRAINING ÜBERSPRINGEN",
-     "START"},
-}};
 
 void Show(UiNode* n) {
   if (n) n->Show();
@@ -109,18 +58,11 @@ void scrTutarialManager::LanguageSelect(int l) {
   currentLanguage = l;
   Hide(languageSelector);
   if (lb) lb->ChangeLanguage(l);
-  if (l < 0 || l >= static_cast<int>(kHints.size())) return;
-  const HintTexts& h = kHints[static_cast<std::size_t>(l)];
-  SetText(stage1t, h.stage1);
-  SetText(stage2t, h.stage2);
-  SetText(stage3t, h.stage3);
-  SetText(stage5t, h.stage5);
-  SetText(stage6t, h.stage6);
-  SetText(stage7t, h.stage7);
-  SetText(stage8t, h.stage8);
-  SetText(stage9t, h.stage9);
-  SetText(skipTutarialText, h.skip);
-  SetText(StartGameText, h.start);
+  if (!lb || l < 0 || l >= static_cast<int>(lb->languageDatabase.size())) return;
+  UiText* const labels[] = {stage1t, stage2t, stage3t, stage5t, stage6t,
+                            stage7t, stage8t, stage9t, skipTutarialText, StartGameText};
+  for (std::size_t i = 0; i < std::size(labels) && i < hintTextIds.size(); ++i)
+    SetText(labels[i], lb->GetTranslation(hintTextIds[i], l));
 }
 
 void scrTutarialManager::BuyGen() {
@@ -164,10 +106,24 @@ void scrTutarialManager::GenFinished() {
   }
 }
 
+void scrTutarialManager::FindTexts(const GameData& data) {
+  hintTextIds.clear();
+  for (const char* key : {"tutorialBuyFirst", "tutorialStartGenerator", "tutorialBuyAnother", "tutorialManagers",
+                          "tutorialGoBack", "tutorialAutomated", "tutorialRebornInfo", "tutorialReady",
+                          "tutorialSkip", "tutorialStart"})
+    hintTextIds.push_back(data.TextId(key));
+  soldTextId = data.TextId("tutorialSold");
+}
+
+std::string scrTutarialManager::SoldText() const {
+  if (!lb) return {};
+  const bool known = currentLanguage >= 0 && currentLanguage < static_cast<int>(lb->languageDatabase.size());
+  return lb->GetTranslation(soldTextId, known ? currentLanguage : 0);
+}
+
 void scrTutarialManager::BuyManager() {
   if (managerButton)
-    SetText(managerButton->Node().GetInChildren<UiText>(),
-            currentLanguage == 2 ? "VERKAUFT" : currentLanguage == 1 ? "SATILDI" : "SOLD");
+    SetText(managerButton->Node().GetInChildren<UiText>(), SoldText());
   Hide(managerPanel);
   SetText(currentMoneyDisplayer, "0");
   Show(MenuButton);

@@ -43,6 +43,7 @@ class TutorialSceneBuilder {
     auto& lb = node.Add<scrLanguageDatabase>();
     lb.languageDatabase = d_.languages;
     tm_->lb = &lb;
+    tm_->FindTexts(d_);
     node.Add<CurrentyConvert>();
     UiNode& sounds = s_.Node(root, "sounds");
     tm_->clickSound = &s_.Node(sounds, "clickSound").Add<UiSound>("click");

@@ -1,0 +1,35 @@
+// Token buckets by key (a player, an address): a burst at once, then a steady rate.
+#pragma once
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace kw::server {
+
+struct RateRule {
+  double burst = 0;       // requests at once; 0: no limit
+  double per_second = 0;  // refilled steadily
+};
+
+class RateLimiter {
+ public:
+  explicit RateLimiter(RateRule rule) : rule_(rule) {}
+  // None when the request may go; else the seconds until it may.
+  std::optional<double> Take(const std::string& key, double now_s);
+
+ private:
+  struct Bucket {
+    double tokens;
+    double at;
+  };
+  void Prune(double now_s);
+
+  RateRule rule_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+  std::size_t prune_at_ = 4096;
+};
+
+}  // namespace kw::server

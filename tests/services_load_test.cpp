@@ -1,0 +1,178 @@
+// The services under load: 200 players report 50 scores each, 50 requests at a time, to a
+// real `kilowatt serve` on localhost, on each store. Every request must be answered and the
+// final ranking exact; the rate and the latency are printed (measured, never asserted).
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "records/GPGSIds.h"
+#include "services_fixture.h"
+
+namespace kw::test {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kPlayers = 200;
+constexpr int kReports = 50;
+constexpr int kAtATime = 50;
+
+// Player i's k-th report: rising, with a lower one now and then; the bests differ by player.
+std::int64_t ScoreOf(int player, int k) { return 10 + 3 * player + k - (k % 3 == 1 ? 5 : 0); }
+std::int64_t BestOf(int player) {
+  std::int64_t best = 0;
+  for (int k = 0; k < kReports; ++k) best = std::max(best, ScoreOf(player, k));
+  return best;
+}
+
+class ServeProcess {
+ public:
+  ~ServeProcess() { Stop(); }
+  void Start(const std::string& db) {
+    dir_ = MakeTempDir("kw-load-");
+    std::ofstream(dir_ / "index.html") << "<title>Kilowatt</title>";
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      // No limit per address or on sign-ups: every player here comes from 127.0.0.1.
+      execl(KW_KILOWATT_BIN, KW_KILOWATT_BIN, "serve", dir_.c_str(), "--port", "0", "--services-db", db.c_str(),
+            "--address-rate", "0", "--signup-rate", "0", nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const auto colon = line.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << "serve did not start: " << line;
+    port_ = std::stoi(line.substr(colon + 1));
+  }
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    if (!dir_.empty()) fs::remove_all(dir_);
+    dir_.clear();
+  }
+  int port() const { return port_; }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class ServicesLoad : public ::testing::TestWithParam<StoreKind> {};
+
+TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
+  FreshStore store(GetParam());
+  std::string skip;
+  const std::string db = store.Open(skip);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ServeProcess serve;
+  ASSERT_NO_FATAL_FAILURE(serve.Start(db));
+  const std::string board = "/api/v1/leaderboards/" + GPGSIds::leaderboard_levelboard;
+
+  std::vector<std::string> tokens(kPlayers);
+  std::vector<std::vector<double>> latencies(kAtATime);
+  std::atomic<int> next{0}, unanswered{0}, wrong{0};
+  std::mutex first_error_mutex;
+  std::string first_error;
+  const auto note = [&](const std::string& what) {
+    ++wrong;
+    std::lock_guard lock(first_error_mutex);
+    if (first_error.empty()) first_error = what;
+  };
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (int w = 0; w < kAtATime; ++w) {
+    workers.emplace_back([&, w] {
+      httplib::Client client("127.0.0.1", serve.port());
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(30, 0);
+      const auto timed = [&](auto request) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto res = request();
+        latencies[w].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (!res) ++unanswered;
+        return res;
+      };
+      for (int p; (p = next++) < kPlayers;) {
+        auto joined = timed([&] {
+          return client.Post("/api/v1/players", json{{"name", "Load " + std::to_string(p)}}.dump(), "application/json");
+        });
+        if (!joined || joined->status != 201) {
+          note("join " + std::to_string(p) + ": " + (joined ? joined->body : "no answer"));
+          continue;
+        }
+        tokens[p] = json::parse(joined->body)["token"];
+        const httplib::Headers auth = {{"Authorization", "Bearer " + tokens[p]}};
+        std::int64_t best = 0;
+        for (int k = 0; k < kReports; ++k) {
+          best = std::max(best, ScoreOf(p, k));
+          auto res = timed([&] {
+            return client.Post(board + "/scores", auth, json{{"score", ScoreOf(p, k)}}.dump(), "application/json");
+          });
+          if (!res || res->status != 200 || json::parse(res->body)["best"] != best)
+            note("report " + std::to_string(p) + "/" + std::to_string(k) + ": " + (res ? res->body : "no answer"));
+        }
+      }
+    });
+  }
+  for (auto& t : workers) t.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(unanswered.load(), 0);
+  EXPECT_EQ(wrong.load(), 0) << first_error;
+
+  std::vector<double> all;
+  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlayers * (kReports + 1)));
+  const auto pct = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))]; };
+  std::printf("services load, %s: %zu requests (%d players x %d reports + sign-ups), %d at a time: %.0f requests/s, "
+              "p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+              GetParam() == StoreKind::Sqlite ? "SQLite" : "PostgreSQL", all.size(), kPlayers, kReports, kAtATime,
+              static_cast<double>(all.size()) / seconds, pct(0.50), pct(0.99), all.back());
+
+  // The final ranking: every best distinct, so rank n is the n-th best.
+  std::vector<int> order(kPlayers);
+  for (int p = 0; p < kPlayers; ++p) order[p] = p;
+  std::sort(order.begin(), order.end(), [](int a, int b) { return BestOf(a) > BestOf(b); });
+  httplib::Client client("127.0.0.1", serve.port());
+  auto top = client.Get((board + "?limit=100").c_str());
+  ASSERT_TRUE(top);
+  const json entries = json::parse(top->body)["entries"];
+  ASSERT_EQ(entries.size(), 100u);
+  for (int r = 0; r < 100; ++r) {
+    EXPECT_EQ(entries[r]["name"], "Load " + std::to_string(order[r])) << r;
+    EXPECT_EQ(entries[r]["score"], BestOf(order[r])) << r;
+    EXPECT_EQ(entries[r]["rank"], r + 1);
+  }
+  for (int r = 0; r < kPlayers; r += 7) {
+    auto mine = client.Get((board + "?limit=1&around=me").c_str(), {{"Authorization", "Bearer " + tokens[order[r]]}});
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(json::parse(mine->body)["me"], (json{{"name", "Load " + std::to_string(order[r])},
+                                                   {"rank", r + 1},
+                                                   {"score", BestOf(order[r])}}))
+        << r;
+  }
+  EXPECT_EQ(json::parse(top->body)["total"], kPlayers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServicesLoad, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
+
+}  // namespace
+}  // namespace kw::test
