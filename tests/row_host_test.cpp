@@ -35,7 +35,8 @@ class RecordingHost : public RowHost {
     events.push_back("paid " + std::to_string(id) + " " + ToDecimal(income));
   }
   void RecoinEarned(float amount) override { events.push_back("recoin " + std::to_string(amount)); }
-  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor, float timeFactor) override {
+  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor,
+                       float timeFactor) override {
     events.push_back("milestone " + std::to_string(row.genId) + " " + std::to_string(units) + " " +
                      std::to_string(oldFactor) + ">" + std::to_string(newFactor) + " " + std::to_string(timeFactor));
   }
@@ -45,7 +46,7 @@ class RecordingHost : public RowHost {
   void FirstGeneratorBought() override { events.push_back("first"); }
   void SavedStateLoading(const scrDatabase&) override { events.push_back("loading"); }
   void ManagerLoaded(int) override { events.push_back("manager"); }
-  void DatabaseReady(std::vector<Generator>&) override { events.push_back("ready"); }
+  void RecordsReady(std::vector<Generator>&) override { events.push_back("ready"); }
 };
 
 class RecordingTutor : public RowTutor {

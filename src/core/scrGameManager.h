@@ -33,7 +33,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component, public RowHost, public ProgressionGame {
+class scrGameManager : public Component, RowHost, ProgressionGame {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -138,7 +138,7 @@ class scrGameManager : public Component, public RowHost, public ProgressionGame 
   double seenRealTime = 0;
   // What "lastQuit" is saved as: never earlier than it was, nor than any time the game saw.
   LocalDateTime LatestTimeSeen();
-  void DatabaseReady(std::vector<Generator>& list) override;
+  void DatabaseReady(std::vector<Generator>& list);
   void CloseLoadingPanel();
   void SaveStuff();
   void LoadTeslaCoin();
@@ -154,99 +154,52 @@ class scrGameManager : public Component, public RowHost, public ProgressionGame 
   void DisplayLevel();
 
   // Buying generators (generators/).
-  Buying buying{*this, *this,
-                {currentMoney, gens, dataBase, clickSound, multiplierButton, multiplierButtonSprites,
-                 multiplierButtonText, currentMultiplierButtonId, isXNextOn, isSoundOn, isFirstGeneratorBought}};
   bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount) {
-    return buying.BuyGen(_id, _val, _count, _currentCount);
+    return buying_.BuyGen(_id, _val, _count, _currentCount);
   }
-  void BuyGen(int _id, int _count) { buying.BuyGen(_id, _count); }
-  scrGeneratorItem* GetWantedGen(int _id) const { return buying.GetWantedGen(_id); }
-  void HandleGenBuyButton() { buying.HandleGenBuyButton(); }
-  void MultiplierButton() { buying.MultiplierButton(); }
+  void BuyGen(int _id, int _count) { buying_.BuyGen(_id, _count); }
+  scrGeneratorItem* GetWantedGen(int _id) const { return buying_.GetWantedGen(_id); }
+  void HandleGenBuyButton() { buying_.HandleGenBuyButton(); }
+  void MultiplierButton() { buying_.MultiplierButton(); }
   static std::string QuantityName(const Sprite& sprite) { return Buying::QuantityName(sprite); }
 
-  // What the rows and the database tell the game (core/row_events.cpp).
-  const BigInt& Money() const override { return currentMoney; }
-  const scrDatabase* Database() const override { return dataBase; }
-  bool PayForUnits(int id, const BigInt& price, int count, int countBefore) override {
-    return BuyGen(id, price, count, countBefore);
-  }
-  void CyclePaid(int id, const BigInt& income) override;
-  void RecoinEarned(float amount) override { CollectCumulatedRecoin(amount); }
-  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor,
-                       float timeFactor) override;
-  void MoneyChanged() override { DisplayCurrentMoney(); }
-  void SaveAll() override { SaveStuff(); }
-  void UnitsGained(int id, int count) override { IncreaseArchievement(id, count); }
-  void FirstGeneratorBought() override;
-  void SavedStateLoading(const scrDatabase& db) override;
-  void ManagerLoaded(int id) override { HandleManagerButton(id); }
-
   // Managers (progression/).
-  Managers managers{*this, *this, buying, {currentMoney, dataBase, managerButtons, managerSold, managerNotSold}};
-  void BuyManager(int _id) { managers.BuyManager(_id); }
-  void HandleManagerButton(int _val) { managers.HandleManagerButton(_val); }
-  void GetManagerPrices() { managers.GetManagerPrices(); }
-  void ClearManagers() { managers.ClearManagers(); }
+  void BuyManager(int _id) { managers_.BuyManager(_id); }
+  void HandleManagerButton(int _val) { managers_.HandleManagerButton(_val); }
+  void GetManagerPrices() { managers_.GetManagerPrices(); }
+  void ClearManagers() { managers_.ClearManagers(); }
 
   // Reborn and recoin (progression/).
-  Recoin recoin{*this,
-                {currentRecoin, cumulatedRecoin, currentLevel, gens, rebornButtons, closeOnReborn,
-                 minCumRecoinRequiredDisplayer, currentCumulatedRecoinDisplayer, currentRecoinDisplayer,
-                 uppanelrecoinDisplayer, topPanelRecoinDisplayer}};
-  void HandleRebornButtons() { recoin.HandleRebornButtons(); }
-  void CollectCumulatedRecoin(bool doubled) { recoin.CollectCumulatedRecoin(doubled); }
-  void CollectCumulatedRecoin(float amount) { recoin.CollectCumulatedRecoin(amount); }
-  void DisplayCumulatedRecoin() { recoin.DisplayCumulatedRecoin(); }
-  void DisplayRebornCoin() { recoin.DisplayRebornCoin(); }
-  void SendRecoinInformationToGens() { recoin.SendRecoinInformationToGens(); }
+  void HandleRebornButtons() { recoin_.HandleRebornButtons(); }
+  void CollectCumulatedRecoin(bool doubled) { recoin_.CollectCumulatedRecoin(doubled); }
+  void CollectCumulatedRecoin(float amount) { recoin_.CollectCumulatedRecoin(amount); }
+  void DisplayCumulatedRecoin() { recoin_.DisplayCumulatedRecoin(); }
+  void DisplayRebornCoin() { recoin_.DisplayRebornCoin(); }
+  void SendRecoinInformationToGens() { recoin_.SendRecoinInformationToGens(); }
 
   // Recoin upgrades (progression/).
-  RecoinUpgrades upgrades{*this, *this, recoin, {currentRecoin, playerUpgrades, gens, dataBase, upgradeButtons}};
-  void BuyUpgrade(int _id) { upgrades.BuyUpgrade(_id); }
-  void HandleUpgrade(int _id) { upgrades.HandleUpgrade(_id); }
-  void GetUpgradeStuff() { upgrades.GetUpgradeStuff(); }
-  void ClearUpgradeStuff() { upgrades.ClearUpgradeStuff(); }
+  void BuyUpgrade(int _id) { upgrades_.BuyUpgrade(_id); }
+  void HandleUpgrade(int _id) { upgrades_.HandleUpgrade(_id); }
+  void GetUpgradeStuff() { upgrades_.GetUpgradeStuff(); }
+  void ClearUpgradeStuff() { upgrades_.ClearUpgradeStuff(); }
   // The price labels of the upgrades not bought yet.
-  void ShowUpgradePrices() { upgrades.ShowUpgradePrices(); }
+  void ShowUpgradePrices() { upgrades_.ShowUpgradePrices(); }
 
-  RebornWays rebornWays{*this, *this, recoin, upgrades, managers,
-                        {currentMoney, currentIdleIncome, teslaCoin, startingMoney, gens, dataBase, aysPanel,
-                         currentOpenPanel}};
-  void RebornButton(bool isPremium) { rebornWays.RebornButton(isPremium); }
-  void RebornAdButton(bool isPremium) { rebornWays.RebornAdButton(isPremium); }
-  void RebornExtraPanel(UiNode* _panel) { rebornWays.RebornExtraPanel(_panel); }
-  void RebornFromAd(bool isPremium) { rebornWays.RebornFromAd(isPremium); }
-  void Reborn() { rebornWays.Reborn(); }
+  // The ways to reborn (progression/).
+  void RebornButton(bool isPremium) { rebornWays_.RebornButton(isPremium); }
+  void RebornAdButton(bool isPremium) { rebornWays_.RebornAdButton(isPremium); }
+  void RebornExtraPanel(UiNode* _panel) { rebornWays_.RebornExtraPanel(_panel); }
+  void RebornFromAd(bool isPremium) { rebornWays_.RebornFromAd(isPremium); }
+  void Reborn() { rebornWays_.Reborn(); }
 
   // Offline income and boost (progression/).
-  OfflineIncome offline{*this, *this,
-                        {currentMoney, currentIdleIncome, currentBoostDuration, currentRecoin, latestSeen,
-                         seenRealTime, gens, idlePanel, idleIncomeDisplayer}};
-  void IdleStart() { offline.IdleStart(); }
-  BigInt GetIdleTotalIncome(int seconds) { return offline.GetIdleTotalIncome(seconds); }
-  void IdlePanelButton(int choice) { offline.IdlePanelButton(choice); }
-  void IdleIncomeReward(bool isFailed) { offline.IdleIncomeReward(isFailed); }
-  BoostTime boost{*this, *this, currentBoostDuration, boostDurationDisplayer};
-  void BoostAdButton() { boost.BoostAdButton(); }
-  void Boost() { boost.Boost(); }
-  void DisplayerBoostDuration() { boost.DisplayerBoostDuration(); }
-
-  // What managers, reborn, upgrades and the offline income ask of the game (core/).
-  std::string Translation(int id) const override;
-  void MoneyGlow() override { MakeMoneyDisplayerGlow(); }
-  void LevelRaised() override {
-    LevelUP();
-    DisplayLevel();
-  }
-  void PayTeslaCoins(int amount) override { SpendTeslaCoin(amount); }
-  void RequestRewardAd(RewardType type) override;
-  void Earned(const BigInt& amount) override;
-  void AwayCounted(int seconds, bool capped) override;
-  void RefusedNeedGenerator(UiButton& button, int row) override;
-  void RefusedNeedMoney(UiButton& button, const BigInt& missing) override;
-  void RefusedNeed(UiButton& button, const std::string& amount) override;
+  void IdleStart() { offline_.IdleStart(); }
+  BigInt GetIdleTotalIncome(int seconds) { return offline_.GetIdleTotalIncome(seconds); }
+  void IdlePanelButton(int choice) { offline_.IdlePanelButton(choice); }
+  void IdleIncomeReward(bool isFailed) { offline_.IdleIncomeReward(isFailed); }
+  void BoostAdButton() { boost_.BoostAdButton(); }
+  void Boost() { boost_.Boost(); }
+  void DisplayerBoostDuration() { boost_.DisplayerBoostDuration(); }
 
   // Tesla coins and avatars (rewards/).
   void DisplayTeslaCoin();
@@ -294,6 +247,61 @@ class scrGameManager : public Component, public RowHost, public ProgressionGame 
   scrStatistics* statistics = nullptr;
 
  private:
+  // The generators' and progression's own objects, each handed the fields it touches.
+  Buying buying_{*this,
+                 *this,
+                 {currentMoney, gens, dataBase, clickSound, multiplierButton, multiplierButtonSprites,
+                  multiplierButtonText, currentMultiplierButtonId, isXNextOn, isSoundOn, isFirstGeneratorBought}};
+  Managers managers_{*this, *this, buying_, {currentMoney, dataBase, managerButtons, managerSold, managerNotSold}};
+  Recoin recoin_{
+      *this,
+      {currentRecoin, cumulatedRecoin, currentLevel, gens, rebornButtons, closeOnReborn, minCumRecoinRequiredDisplayer,
+       currentCumulatedRecoinDisplayer, currentRecoinDisplayer, uppanelrecoinDisplayer, topPanelRecoinDisplayer}};
+  RecoinUpgrades upgrades_{*this, *this, recoin_, {currentRecoin, playerUpgrades, gens, dataBase, upgradeButtons}};
+  RebornWays rebornWays_{
+      *this,
+      *this,
+      recoin_,
+      upgrades_,
+      managers_,
+      {currentMoney, currentIdleIncome, teslaCoin, startingMoney, gens, dataBase, aysPanel, currentOpenPanel}};
+  OfflineIncome offline_{*this,
+                         *this,
+                         {currentMoney, currentIdleIncome, currentBoostDuration, currentRecoin, latestSeen,
+                          seenRealTime, gens, idlePanel, idleIncomeDisplayer}};
+  BoostTime boost_{*this, *this, currentBoostDuration, boostDurationDisplayer};
+
+  // What the rows, the database and the progression objects tell and ask of the game
+  // (core/row_events.cpp, core/progression_events.cpp).
+  const BigInt& Money() const override { return currentMoney; }
+  const scrDatabase* Database() const override { return dataBase; }
+  bool PayForUnits(int id, const BigInt& price, int count, int countBefore) override {
+    return BuyGen(id, price, count, countBefore);
+  }
+  void CyclePaid(int id, const BigInt& income) override;
+  void RecoinEarned(float amount) override { CollectCumulatedRecoin(amount); }
+  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor, float timeFactor) override;
+  void MoneyChanged() override { DisplayCurrentMoney(); }
+  void SaveAll() override { SaveStuff(); }
+  void UnitsGained(int id, int count) override { IncreaseArchievement(id, count); }
+  void FirstGeneratorBought() override;
+  void SavedStateLoading(const scrDatabase& db) override;
+  void ManagerLoaded(int id) override { HandleManagerButton(id); }
+  void RecordsReady(std::vector<Generator>& list) override { DatabaseReady(list); }
+  std::string Translation(int id) const override;
+  void MoneyGlow() override { MakeMoneyDisplayerGlow(); }
+  void LevelRaised() override {
+    LevelUP();
+    DisplayLevel();
+  }
+  void PayTeslaCoins(int amount) override { SpendTeslaCoin(amount); }
+  void RequestRewardAd(RewardType type) override;
+  void Earned(const BigInt& amount) override;
+  void AwayCounted(int seconds, bool capped) override;
+  void RefusedNeedGenerator(UiButton& button, int row) override;
+  void RefusedNeedMoney(UiButton& button, const BigInt& missing) override;
+  void RefusedNeed(UiButton& button, const std::string& amount) override;
+
   static inline scrGameManager* instance = nullptr;
   // Reads a stored decimal BigInt; a text that is not one gives the default, with a warning.
   BigInt ReadBigInt(const std::string& key, const std::string& def);

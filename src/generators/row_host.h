@@ -46,7 +46,7 @@ class RowHost {
   // first), manager `id` was loaded as hired, and the generator records are ready.
   virtual void SavedStateLoading(const scrDatabase& db) = 0;
   virtual void ManagerLoaded(int id) = 0;
-  virtual void DatabaseReady(std::vector<Generator>& list) = 0;
+  virtual void RecordsReady(std::vector<Generator>& list) = 0;
 
  protected:
   ~RowHost() = default;

@@ -24,7 +24,7 @@ void scrDatabase::OnStart() {
   LoadManagers();
   LoadGens();
   LoadGenTimer();
-  host.DatabaseReady(*playerGenLevels);
+  host.RecordsReady(*playerGenLevels);
 }
 
 void scrDatabase::LoadManagers() {

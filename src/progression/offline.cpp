@@ -95,9 +95,7 @@ void OfflineIncome::IdlePanelButton(int choice) {
   game_.MoneyGlow();
 }
 
-void OfflineIncome::IdleIncomeReward(bool isFailed) {
-  Pay(isFailed ? f_.currentIdleIncome : f_.currentIdleIncome * 2);
-}
+void OfflineIncome::IdleIncomeReward(bool isFailed) { Pay(isFailed ? f_.currentIdleIncome : f_.currentIdleIncome * 2); }
 
 void BoostTime::BoostAdButton() { game_.RequestRewardAd(RewardType::boost); }
 
