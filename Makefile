@@ -13,7 +13,7 @@ NATIVE := build/native
 WEB := build/web
 SITE := $(WEB)/site
 
-.PHONY: play test bench setup layers native native-all web unit e2e clean fuzz fuzz-smoke soak
+.PHONY: play test bench bench-web setup layers native native-all web unit e2e clean fuzz fuzz-smoke soak
 # Steps run in the order written, even under make -j.
 .NOTPARALLEL:
 
@@ -27,6 +27,11 @@ bench: setup
 	cmake --preset native >/dev/null
 	cmake --build --preset native -j$(JOBS) --target kilowatt_bench
 	$(NATIVE)/kilowatt_bench $(BENCH_ARGS)
+
+# The page in the browser against a baseline commit's, side by side (BENCH_BASE=commit to
+# choose it, BENCH_WEB_ARGS for more); its figures go to build/e2e/perf.json. Not part of test.
+bench-web: setup native web
+	node bench/web/bench-web.js $(if $(BENCH_BASE),--base $(BENCH_BASE)) $(BENCH_WEB_ARGS)
 
 setup:
 	scripts/setup.sh

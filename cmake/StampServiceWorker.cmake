@@ -6,6 +6,8 @@ file(READ "${SRC}" sw)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
 list(REMOVE_ITEM files "sw.js")
 list(FILTER files EXCLUDE REGEX "(^|/)\\.")
+# The compressed copies are the same files to a browser: the cache holds what they decode to.
+list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")
 list(SORT files)
 set(digest "${sw}")
 set(names "'./'")

@@ -75,3 +75,27 @@ add_custom_command(
   DEPENDS ${KW_SW_DEPENDS}
   VERBATIM)
 add_custom_target(kw_service_worker ALL DEPENDS "${KW_SITE_DIR}/sw.js")
+
+# Every file of the site also compressed, brotli and gzip, beside it (style.css.br): the
+# server sends the one a browser accepts and compresses nothing itself.
+set(KW_PRECOMPRESS "${KW_ROOT}/scripts/precompress.js")
+set(KW_COMPRESSED_FILES "")
+set(KW_SITE_OUTPUTS ${KW_SITE_FILES} "${KW_SITE_DIR}/sw.js")
+if(TARGET kilowatt_web)
+  list(APPEND KW_SITE_OUTPUTS "${KW_SITE_DIR}/kilowatt.js" "${KW_SITE_DIR}/kilowatt.wasm")
+endif()
+foreach(f IN LISTS KW_SITE_OUTPUTS)
+  # The linker writes the wasm beside the script, by no rule of its own.
+  if(f MATCHES "/kilowatt\\.(js|wasm)$")
+    set(deps kilowatt_web "$<TARGET_FILE:kilowatt_web>" "${KW_PRECOMPRESS}")
+  else()
+    set(deps "${f}" "${KW_PRECOMPRESS}")
+  endif()
+  add_custom_command(
+    OUTPUT "${f}.br" "${f}.gz"
+    COMMAND "${KW_NODE}" "${KW_PRECOMPRESS}" "${f}"
+    DEPENDS ${deps}
+    VERBATIM)
+  list(APPEND KW_COMPRESSED_FILES "${f}.br" "${f}.gz")
+endforeach()
+add_custom_target(kw_site_compressed ALL DEPENDS ${KW_COMPRESSED_FILES})

@@ -68,6 +68,17 @@ class ServicesApi : public ::testing::TestWithParam<StoreKind> {
     }
     return a;
   }
+  // The answer as it is, for a request with an Idempotency-Key.
+  ApiResponse Keyed(const std::string& path, const std::string& body, const std::string& token, const std::string& key) {
+    ApiRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.body = body;
+    r.address = "10.0.0.1";
+    r.authorization = "Bearer " + token;
+    r.idempotency_key = key;
+    return api->Handle(r);
+  }
   std::string Join(const std::string& name) {
     const Answer a = Call("POST", "/api/v1/players", json{{"name", name}}.dump());
     EXPECT_EQ(a.status, 201) << name << " " << a.body.dump();
@@ -306,6 +317,51 @@ TEST_P(ServicesApi, MigrationsAreRecordedRunOnceAndANewerSchemaIsRefused) {
   }
 }
 
+TEST_P(ServicesApi, ARequestSentAgainWithItsKeyIsAnsweredAgainAndCountedOnce) {
+  const std::string a = Join("Keyed"), b = Join("Other");
+  const std::string path = "/api/v1/achievements/" + GPGSIds::achievement_tesla_1k + "/increment";
+  const auto send = [&](const std::string& token, const std::string& key, const std::string& body) {
+    return Keyed(path, body, token, key);
+  };
+  const ApiResponse first = send(a, "q-1", R"({"steps": 30})");
+  EXPECT_EQ(json::parse(first.body)["steps"], 30);
+  now_ms += 60'000;
+  const ApiResponse again = send(a, "q-1", R"({"steps": 30})");
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  EXPECT_TRUE(std::count(again.headers.begin(), again.headers.end(),
+                         std::pair<std::string, std::string>("Idempotent-Replayed", "true")));
+  EXPECT_EQ(json::parse(send(a, "q-2", R"({"steps": 5})").body)["steps"], 35);
+  EXPECT_EQ(json::parse(send(b, "q-1", R"({"steps": 7})").body)["steps"], 7);  // keys are per player
+  EXPECT_EQ(json::parse(send(a, "", R"({"steps": 1})").body)["steps"], 36);
+  EXPECT_EQ(json::parse(send(a, "", R"({"steps": 1})").body)["steps"], 37);
+  for (const std::string& bad : {std::string(65, 'k'), std::string("a b"), std::string("ü"), std::string("k;--")})
+    EXPECT_EQ(send(a, bad, R"({"steps": 1})").status, 400) << bad;
+
+  // Scores too, refusals included: the answer is the first one, whatever came since.
+  const std::string scores = "/api/v1/leaderboards/" + Board() + "/scores";
+  EXPECT_EQ(Keyed(scores, R"({"score": 50})", a, "s-1").status, 200);
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-2").status, 422);
+  now_ms += 24 * 3'600'000LL;
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-2").status, 422);  // it would pass by now, but was answered
+  EXPECT_EQ(Keyed(scores, R"({"score": 80})", a, "s-3").status, 200);
+}
+
+TEST_P(ServicesApi, AnOlderSchemaIsBroughtUpToDateKeepingItsData) {
+  db_->With([&](SqlConnection& c) {
+    for (const char* table : {"request_keys", "achievements", "scores", "players", "schema_version"})
+      c.Query(std::string("DROP TABLE ") + table);
+  });
+  store->Migrate(now_ms, 1);
+  EXPECT_EQ(store->Version(), 1);
+  const std::string token = Join("Veteran");
+  ASSERT_EQ(Report(token, 12).status, 200);
+  store->Migrate(now_ms);
+  EXPECT_EQ(store->Version(), Store::LatestVersion());
+  EXPECT_EQ(Look(token).body["me"], (json{{"name", "Veteran"}, {"rank", 1}, {"score", 12}}));
+  EXPECT_EQ(Keyed("/api/v1/leaderboards/" + Board() + "/scores", R"({"score": 13})", token, "after-upgrade").status, 200);
+}
+
 TEST_P(ServicesApi, StrangeRequestsGetAClearErrorAndChangeNothing) {
   const std::string token = Join("Careful");
   ASSERT_EQ(Report(token, 5).status, 200);
@@ -415,6 +471,63 @@ TEST_F(ServicesLimits, EachPlayerEachAddressAndEachAddressesSignUpsHaveTheirOwnB
   EXPECT_EQ(busy.status, 429);
   EXPECT_EQ(RetryAfter(busy), "30");
   EXPECT_EQ(Send(per_address, "GET", board, "", "", "10.0.0.8").status, 200);
+}
+
+// A database server that restarts: the requests while it is away get a 503 that says so,
+// and the first ones after it are answered on new connections, nothing lost.
+TEST(ServicesPostgres, ARestartOfTheDatabaseIs503WhileAwayThenServedAgain) {
+  test::PgCluster pg;
+  if (const std::string skip = pg.Start(); !skip.empty()) GTEST_SKIP() << skip;
+  std::unique_ptr<Database> db = OpenDatabase(pg.url());
+  Store store(*db);
+  store.Migrate(0);
+  ApiOptions o = DefaultApiOptions();
+  std::vector<std::string> logged;
+  o.log = [&](const std::string& line) { logged.push_back(line); };
+  Api api(store, std::move(o));
+  const auto send = [&](const std::string& method, const std::string& path, const std::string& body,
+                        const std::string& token) {
+    ApiRequest r;
+    r.method = method;
+    r.path = path;
+    r.body = body;
+    r.address = "10.0.0.1";
+    if (!token.empty()) r.authorization = "Bearer " + token;
+    return api.Handle(r);
+  };
+  const std::string board = "/api/v1/leaderboards/" + GPGSIds::leaderboard_levelboard;
+  const ApiResponse joined = send("POST", "/api/v1/players", R"({"name": "Patient"})", "");
+  ASSERT_EQ(joined.status, 201);
+  const std::string token = json::parse(joined.body)["token"];
+  ASSERT_EQ(send("POST", board + "/scores", R"({"score": 4})", token).status, 200);
+
+  pg.Pause();
+  const ApiResponse away = send("GET", board, "", token);
+  EXPECT_EQ(away.status, 503);
+  EXPECT_NE(json::parse(away.body)["error"].get<std::string>().find("try again"), std::string::npos);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back().find(token), std::string::npos);
+
+  ASSERT_EQ(pg.Resume(), "");
+  // A connection that broke answers once more with 503 at the most, then it is opened again.
+  int answered = 0;
+  for (int i = 0; i < 3 && answered == 0; ++i) answered += send("GET", board, "", token).status == 200;
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(json::parse(send("POST", board + "/scores", R"({"score": 6})", token).body)["best"], 6);
+  EXPECT_EQ(json::parse(send("GET", board, "", token).body)["me"]["score"], 6);
+}
+
+TEST(ServicesLimitsByAddress, AnIpv6HomeIsOneAddressAndMappedIpv4IsItsIpv4) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"203.0.113.7", "203.0.113.7"},
+      {"::ffff:203.0.113.7", "203.0.113.7"},
+      {"2001:db8:1:2:aaaa::1", "2001:db8:1:2::/64"},
+      {"2001:0db8:0001:0002:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+      {"::1", "0:0:0:0::/64"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [address, key] : cases) EXPECT_EQ(AddressKey(address), key) << address;
 }
 
 TEST(ServicesNames, LettersOfEveryScriptDigitsSpaceDashAndUnderscore) {

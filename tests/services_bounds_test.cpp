@@ -16,8 +16,9 @@ namespace kw {
 namespace {
 
 TEST(ServicesBounds, TheFastestFreeRebornsOfAnHourStayUnderTheBoundsPeak) {
-  // The peak comes early (each next reborn needs ten levels' more recoin), so six hours of
-  // reborn-at-eligible, the strategy that reborns most often, show it.
+  // Six hours of reborn-at-eligible, the strategy that reborns most often: the opening, where
+  // a retune moves the pace most. The figure itself comes from a year of it (too long for a
+  // test), where the most in an hour was one more than here.
   sim::SimGame game(ShippedData());
   sim::Recorder rec(game, 3600);
   std::unique_ptr<sim::Player> player = sim::MakePlayer(*sim::ParseStrategy("reborn-at-eligible"), game.Step());

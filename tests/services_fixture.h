@@ -45,13 +45,28 @@ class PgCluster {
                              "--locale=C.UTF-8"},
             dir_ / "initdb.log") != 0)
       return "initdb failed (see " + (dir_ / "initdb.log").string() + ")";
+    bin_ = bin;
+    url_ = "postgresql:///postgres?host=" + dir_.string() + "&user=kw";
+    return Resume();
+  }
+
+  // Stops the server and keeps its data, as a database server restarting would.
+  void Pause() {
+    if (pid_ > 0) {
+      kill(pid_, SIGINT);  // fast shutdown
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+
+  // Starts the server on the data it has; empty when it answers.
+  std::string Resume() {
     // Only a socket in the private folder: no port to collide with another test's server.
     // fsync is off: the data dies with the test anyway.
-    pid_ = Spawn(bin / "postgres", {"-D", (dir_ / "data").string(), "-k", dir_.string(), "-c", "listen_addresses=",
-                                    "-c", "fsync=off", "-c", "full_page_writes=off", "-c", "max_connections=200"},
+    pid_ = Spawn(bin_ / "postgres", {"-D", (dir_ / "data").string(), "-k", dir_.string(), "-c", "listen_addresses=",
+                                     "-c", "fsync=off", "-c", "full_page_writes=off", "-c", "max_connections=200"},
                  dir_ / "postgres.log");
     if (pid_ <= 0) return "cannot start postgres";
-    url_ = "postgresql:///postgres?host=" + dir_.string() + "&user=kw";
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (PQping(url_.c_str()) != PQPING_OK) {
       if (std::chrono::steady_clock::now() > until || waitpid(pid_, nullptr, WNOHANG) == pid_)
@@ -62,11 +77,7 @@ class PgCluster {
   }
 
   void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGINT);  // fast shutdown
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
+    Pause();
     if (!dir_.empty()) {
       std::error_code ec;
       fs::remove_all(dir_, ec);
@@ -119,6 +130,7 @@ class PgCluster {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
+  fs::path bin_;
   fs::path dir_;
   pid_t pid_ = -1;
   std::string url_;

@@ -1,6 +1,7 @@
 // The services under load: 200 players report 50 scores each, 50 requests at a time, to a
-// real `kilowatt serve` on localhost, on each store. Every request must be answered and the
-// final ranking exact; the rate and the latency are printed (measured, never asserted).
+// real `kilowatt serve` on localhost, on each store. Every request must be answered, a report
+// sent again with its key counted once, and the final ranking exact; the rate and the latency
+// are printed (measured, never asserted).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "records/GPGSIds.h"
+#include "serve.h"
 #include "services_fixture.h"
 
 namespace kw::test {
@@ -119,15 +121,23 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
           continue;
         }
         tokens[p] = json::parse(joined->body)["token"];
-        const httplib::Headers auth = {{"Authorization", "Bearer " + tokens[p]}};
         std::int64_t best = 0;
         for (int k = 0; k < kReports; ++k) {
+          // Each report with its key, as the page sends them; every tenth sent twice, as after
+          // a lost answer: the second must be the first answer again, not a second count.
+          const httplib::Headers headers = {{"Authorization", "Bearer " + tokens[p]},
+                                            {"Idempotency-Key", "r" + std::to_string(p) + "-" + std::to_string(k)}};
           best = std::max(best, ScoreOf(p, k));
-          auto res = timed([&] {
-            return client.Post(board + "/scores", auth, json{{"score", ScoreOf(p, k)}}.dump(), "application/json");
-          });
-          if (!res || res->status != 200 || json::parse(res->body)["best"] != best)
-            note("report " + std::to_string(p) + "/" + std::to_string(k) + ": " + (res ? res->body : "no answer"));
+          std::string first;
+          for (int send = 0; send < (k % 10 == 9 ? 2 : 1); ++send) {
+            auto res = timed([&] {
+              return client.Post(board + "/scores", headers, json{{"score", ScoreOf(p, k)}}.dump(), "application/json");
+            });
+            if (!res || res->status != 200 || json::parse(res->body)["best"] != best ||
+                (send == 1 && (res->body != first || res->get_header_value("Idempotent-Replayed") != "true")))
+              note("report " + std::to_string(p) + "/" + std::to_string(k) + ": " + (res ? res->body : "no answer"));
+            if (res) first = res->body;
+          }
         }
       }
     });
@@ -140,9 +150,10 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
   std::vector<double> all;
   for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
   std::sort(all.begin(), all.end());
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlayers * (kReports + 1)));
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(kPlayers * (kReports + kReports / 10 + 1)));
   const auto pct = [&](double q) { return all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))]; };
-  std::printf("services load, %s: %zu requests (%d players x %d reports + sign-ups), %d at a time: %.0f requests/s, "
+  std::printf("services load, %s: %zu requests (%d players x %d reports, a tenth sent twice, + sign-ups), %d at a "
+              "time: %.0f requests/s, "
               "p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
               GetParam() == StoreKind::Sqlite ? "SQLite" : "PostgreSQL", all.size(), kPlayers, kReports, kAtATime,
               static_cast<double>(all.size()) / seconds, pct(0.50), pct(0.99), all.back());
@@ -170,6 +181,55 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
         << r;
   }
   EXPECT_EQ(json::parse(top->body)["total"], kPlayers);
+}
+
+TEST(ServeServicesFlags, TheStoreAndTheLimitsAreReadAndBadValuesRefused) {
+  const auto parse = [](std::vector<std::string> args, cli::ServeOptions& out, std::string& error) {
+    args.insert(args.begin(), "serve");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return cli::ParseServeArgs(static_cast<int>(argv.size()), argv.data(), out, error);
+  };
+  cli::ServeOptions o;
+  std::string error;
+  ASSERT_TRUE(parse({"site", "--services-db", "postgresql://kw@db/kw", "--player-rate", "30", "--address-rate", "0",
+                     "--signup-rate", "5", "--port", "0"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.dir, "site");
+  EXPECT_EQ(o.services.db, "postgresql://kw@db/kw");
+  EXPECT_EQ(o.services.limits.player_per_minute, 30);
+  EXPECT_EQ(o.services.limits.address_per_minute, 0);
+  EXPECT_EQ(o.services.limits.signups_per_address_hour, 5);
+  cli::ServeOptions d;
+  ASSERT_TRUE(parse({}, d, error));
+  EXPECT_EQ(d.services.db, "kilowatt-services.db");
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--services-db"}, {"--services-db", ""}, {"--player-rate", "-1"}, {"--address-rate", "ten"},
+           {"--signup-rate", "5x"}, {"--player-rate"}}) {
+    cli::ServeOptions x;
+    error.clear();
+    EXPECT_FALSE(parse(bad, x, error)) << bad[0];
+    EXPECT_NE(error.find(bad[0]), std::string::npos) << error;
+  }
+}
+
+// A store that cannot be opened stops the server at once with the reason, password hidden.
+TEST(ServeServicesFlags, AStoreThatCannotBeOpenedStopsServeWithTheReason) {
+  const fs::path dir = MakeTempDir("kw-nostore-");
+  std::ofstream(dir / "index.html") << "<title>Kilowatt</title>";
+  const std::string cmd = std::string(KW_KILOWATT_BIN) + " serve " + dir.string() +
+                          " --port 0 --services-db 'postgresql://kw:hunter2@127.0.0.1:1/kw' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_TRUE(p);
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  fs::remove_all(dir);
+  EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+  EXPECT_NE(out.find("cannot use their database"), std::string::npos) << out;
+  EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServicesLoad, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);

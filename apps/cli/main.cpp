@@ -27,7 +27,8 @@ struct Subcommand {
 };
 
 const Subcommand kSubcommands[] = {
-    {"serve", "[DIR] [--host H] [--port P]", "serve the web build (default build/web/site)",
+    {"serve", "[DIR] [--host H] [--port P] [--services-db DB]",
+     "serve the web build (default build/web/site) and the game services",
      &kw::cli::ServeCommand},
 #ifdef KW_HAVE_RUN_SCRIPT
     {"run", "SCRIPT [--store PATH]", "play a script of taps, waits and prints headlessly",

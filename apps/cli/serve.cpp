@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -83,30 +86,183 @@ std::optional<std::filesystem::path> Resolve(const std::filesystem::path& root, 
   return real;
 }
 
+// A file as sent: the file itself or a copy the build compressed beforehand.
+struct Variant {
+  const char* coding;  // Content-Encoding; "" for the file as it is
+  const char* suffix;  // beside the file: "style.css.br"
+};
+constexpr Variant kVariants[] = {{"br", ".br"}, {"gzip", ".gz"}, {"", ""}};
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// How much the request wants each variant, from 0 (refused) to 1000, read from all its
+// Accept-Encoding lines. No such line: the file as it is. A coding not named takes "*"'s
+// weight; the file as it is, not named, is taken last, and refused only by "*;q=0".
+std::array<int, std::size(kVariants)> Weights(const httplib::Request& req) {
+  std::array<int, std::size(kVariants)> weights{};
+  const size_t lines = req.get_header_value_count("Accept-Encoding");
+  if (lines == 0) {
+    weights.back() = 1000;
+    return weights;
+  }
+  std::array<int, std::size(kVariants)> named;
+  named.fill(-1);
+  int any = -1;
+  for (size_t l = 0; l < lines; ++l) {
+    const std::string line = req.get_header_value("Accept-Encoding", l);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      std::string_view item = rest.substr(0, comma);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      const size_t semi = item.find(';');
+      const std::string coding = Lower(Trim(item.substr(0, semi)));
+      if (coding.empty()) continue;
+      int q = 1000;
+      if (semi != std::string_view::npos) {
+        // q=0, q=0.5, q=1.000: at most three decimals; anything else drops the item.
+        const std::string param = Lower(Trim(item.substr(semi + 1)));
+        if (param.size() < 3 || param.compare(0, 2, "q=") != 0) continue;
+        const std::string_view v = std::string_view(param).substr(2);
+        if (v[0] != '0' && v[0] != '1') continue;
+        q = (v[0] - '0') * 1000;
+        if (v.size() > 1) {
+          if (v[1] != '.' || v.size() > 5) continue;
+          int scale = 100;
+          bool digits = true;
+          for (char c : v.substr(2)) {
+            digits = digits && c >= '0' && c <= '9';
+            q += (c - '0') * scale;
+            scale /= 10;
+          }
+          if (!digits || q > 1000) continue;
+        }
+      }
+      if (coding == "*") {
+        any = q;
+        continue;
+      }
+      for (size_t i = 0; i < std::size(kVariants); ++i) {
+        const std::string_view name = *kVariants[i].coding ? kVariants[i].coding : "identity";
+        if (coding == name || (name == "gzip" && coding == "x-gzip")) named[i] = q;
+      }
+    }
+  }
+  for (size_t i = 0; i < std::size(kVariants); ++i) {
+    const bool identity = !*kVariants[i].coding;
+    weights[i] = named[i] >= 0 ? named[i] : !identity ? std::max(any, 0) : any == 0 ? 0 : 1;
+  }
+  return weights;
+}
+
+// Strong, and different for each variant of a file: each is a representation of its own.
+std::string ETagOf(const Variant& v, std::uintmax_t size, std::filesystem::file_time_type written) {
+  char tag[64];
+  std::snprintf(tag, sizeof tag, "\"%jx-%llx%s%s\"", size,
+                static_cast<unsigned long long>(written.time_since_epoch().count()), *v.coding ? "-" : "",
+                v.coding);
+  return tag;
+}
+
+bool NoneMatch(const httplib::Request& req, const std::string& etag) {
+  for (size_t l = 0, n = req.get_header_value_count("If-None-Match"); l < n; ++l) {
+    const std::string line = req.get_header_value("If-None-Match", l);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+      const size_t comma = rest.find(',');
+      std::string_view tag = Trim(rest.substr(0, comma));
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+      if (tag.substr(0, 2) == "W/") tag.remove_prefix(2);  // If-None-Match compares weakly
+      if (tag == "*" || tag == etag) return false;
+    }
+  }
+  return true;
+}
+
+// The body given as a provider of known length, which the server sends as it is: one set
+// with set_content it would compress for every request, whatever the request refused.
+void SetBody(httplib::Response& res, std::string body, const char* type) {
+  if (body.empty()) return res.set_content("", type);
+  auto kept = std::make_shared<std::string>(std::move(body));
+  res.set_content_provider(kept->size(), type, [kept](size_t offset, size_t length, httplib::DataSink& sink) {
+    return sink.write(kept->data() + offset, std::min(length, kept->size() - offset));
+  });
+}
+
 void Answer(const std::filesystem::path& root, const httplib::Request& req, httplib::Response& res) {
+  namespace fs = std::filesystem;
   if (req.method != "GET" && req.method != "HEAD") {
     res.status = 405;
     res.set_header("Allow", "GET, HEAD");
-    res.set_content("405\n", "text/plain; charset=utf-8");
+    SetBody(res, "405\n", "text/plain; charset=utf-8");
     return;
   }
   if (req.path.empty() || req.path[0] != '/' || HasControlBytes(req.path)) {
     res.status = 400;
-    res.set_content("400\n", "text/plain; charset=utf-8");
+    SetBody(res, "400\n", "text/plain; charset=utf-8");
     return;
   }
   const auto file = Resolve(root, req.path);
-  std::ifstream in;
-  if (file) in.open(*file, std::ios::binary);
-  if (!file || !in) {
+  if (!file) {
     res.status = 404;
-    res.set_content("404\n", "text/plain; charset=utf-8");
+    SetBody(res, "404\n", "text/plain; charset=utf-8");
     return;
   }
-  std::string body{std::istreambuf_iterator<char>(in), {}};
-  // Browsers must not keep an old build: revalidate every file.
+  // The most wanted variant the build wrote, the smaller on a tie. A compressed copy older
+  // than its file is left out: it was written from an earlier version.
+  std::error_code ec;
+  const auto written = fs::last_write_time(*file, ec);
+  const auto weights = Weights(req);
+  int best = -1;
+  fs::path path;
+  std::uintmax_t size = 0;
+  fs::file_time_type time;
+  for (int i = 0; i < static_cast<int>(std::size(kVariants)); ++i) {
+    if (weights[i] == 0 || (best >= 0 && weights[i] < weights[best])) continue;
+    const fs::path p = file->string() + kVariants[i].suffix;
+    std::error_code e;
+    const std::uintmax_t s = fs::file_size(p, e);
+    if (e || (best >= 0 && weights[i] == weights[best] && s >= size)) continue;
+    const auto t = fs::last_write_time(p, e);
+    if (e || (*kVariants[i].coding && (ec || t < written))) continue;
+    best = i;
+    path = p;
+    size = s;
+    time = t;
+  }
+  res.set_header("Vary", "Accept-Encoding");
+  if (best < 0) {
+    res.status = 406;
+    SetBody(res, "406\n", "text/plain; charset=utf-8");
+    return;
+  }
+  // Browsers must not keep an old build: revalidate every file, by its tag.
   res.set_header("Cache-Control", "no-cache");
-  res.set_content(std::move(body), MimeType(*file));
+  const Variant& chosen = kVariants[best];
+  const std::string etag = ETagOf(chosen, size, time);
+  res.set_header("ETag", etag);
+  if (!NoneMatch(req, etag)) {
+    res.status = 304;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    res.status = 404;
+    SetBody(res, "404\n", "text/plain; charset=utf-8");
+    return;
+  }
+  if (*chosen.coding) res.set_header("Content-Encoding", chosen.coding);
+  SetBody(res, std::string(std::istreambuf_iterator<char>(in), {}), MimeType(*file));
 }
 
 void PrintUsage(std::ostream& out) {
@@ -214,7 +370,7 @@ int Serve(const ServeOptions& opts) {
   });
   server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (res.body.empty()) {
-      res.set_content(std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
+      SetBody(res, std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
     }
   });
   if (opts.verbose) {

@@ -42,6 +42,7 @@ void ServicesHost::Handle(const httplib::Request& req, httplib::Response& res) {
   in.path = req.path;
   for (const auto& [key, value] : req.params) in.query.emplace_back(key, value);
   in.authorization = req.get_header_value("Authorization");
+  in.idempotency_key = req.get_header_value("Idempotency-Key");
   in.body = req.body;
   in.address = req.remote_addr;
   in.header_count = req.headers.size();

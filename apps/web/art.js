@@ -86,12 +86,14 @@
     barrage(u) {
       return (
         tile(u, '#93dcff', '#0b5d99') +
-        `<defs>${lin('wt' + u, '#60a5fa', '#1d4ed8')}${lin('cn' + u, '#e5e7eb', '#94a3b8', false)}</defs>` +
+        `<defs>${lin('wt' + u, '#60a5fa', '#1d4ed8')}${lin('cn' + u, '#e5e7eb', '#94a3b8', false)}` +
+        `<clipPath id="fl${u}"><rect x="24" y="31.5" width="16" height="22"/></clipPath></defs>` +
         '<path d="M1 30 L14 16 L24 26 L24 63 H1Z" fill="#64748b"/><path d="M63 28 L50 14 L40 26 L40 63 H63Z" fill="#475569"/>' +
         `<path d="M14 22 H50 V30 H14Z" fill="url(#wt${u})"/>` +
         `<path d="M18 28 H46 L50 52 H14Z" fill="url(#cn${u})"/>` +
         '<path d="M18 28 H46 V31 H18Z" fill="#f8fafc"/>' +
-        '<g class="flow" stroke="#e0f2fe" stroke-width="3" stroke-linecap="round" stroke-dasharray="4 4"><path d="M26 33 V52"/><path d="M32 33 V52"/><path d="M38 33 V52"/></g>' +
+        // The falling water moves by one dash period: drawn a period higher, cut to the sluice.
+        `<g clip-path="url(#fl${u})"><g class="flow" stroke="#e0f2fe" stroke-width="3" stroke-linecap="round" stroke-dasharray="4 4"><path d="M26 25 V52"/><path d="M32 25 V52"/><path d="M38 25 V52"/></g></g>` +
         '<path d="M1 52 Q8 49 16 52 T32 52 T48 52 T63 52 V50 Q63 63 49 63 H15 Q1 63 1 50Z" fill="#38bdf8"/>' +
         '<path d="M6 57 Q12 55 18 57 M30 58 Q36 56 42 58" stroke="#e0f2fe" stroke-width="1.4" fill="none"/>'
       );

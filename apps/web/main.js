@@ -373,11 +373,13 @@
       const moved = !!game.servicesRecords() || (game.keepServicesRecords(legacy) && game.flush());
       if (moved) storage.removeItem(KW.services.LEGACY_KEY);
     }
+    const motion = KW.motion.createMotion({ document, IntersectionObserver: window.IntersectionObserver });
     view = KW.view.createView({
       host,
       document,
       art: KW.art,
       audio: KW.audio,
+      watch: motion.watch,
       onClick: (id) => game.click(id),
       onToggle: (id, on) => game.toggle(id, on),
       onDropdown: (id, index) => game.dropdown(id, index),

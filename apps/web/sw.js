@@ -12,11 +12,13 @@ const PREFIX = 'kilowatt-';
 const CACHE = PREFIX + VERSION;
 
 self.addEventListener('install', (event) => {
-  // All or nothing: a version missing a file must not replace one that works.
+  // All or nothing: a version missing a file must not replace one that works. Each file is
+  // asked for with the tag of the copy the browser holds: what the page has just loaded comes
+  // back as "not modified", not a second time in full, and anything else from the server.
   event.waitUntil(
     caches
       .open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+      .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' }))))
       .catch((e) => caches.delete(CACHE).then(() => Promise.reject(e)))
       .then(() => self.skipWaiting()),
   );

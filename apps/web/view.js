@@ -13,7 +13,7 @@
     return `rgba(${c(v[0])},${c(v[1])},${c(v[2])},${a})`;
   }
 
-  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown }) {
+  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown, watch }) {
     const nodes = new Map(); // id → element
     const sounds = new Map(); // id → { clip, name, volume }
     let scene = -1;
@@ -195,6 +195,7 @@
       if (node.anim) {
         e.classList.add('anim');
         for (const [k, v] of Object.entries(node.anim)) e.classList.toggle('is-' + k, !!v);
+        if (watch) watch(e);
       }
       if (node.sound) {
         const s = { clip: node.sound.clip, name: node.name, volume: node.sound.volume };

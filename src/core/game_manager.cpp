@@ -23,8 +23,17 @@ constexpr std::int32_t kDefaultSupriseChange = 70;
 }  // namespace
 
 scrGameManager::~scrGameManager() {
-  if (instance == this) instance = nullptr;
-  if (RowHost::current == this) RowHost::current = nullptr;
+  if (instance == this) {
+    instance = nullptr;
+    SetCurrent(false);
+  }
+}
+
+void scrGameManager::SetCurrent(bool current) {
+  RewardsGame::current = current ? this : nullptr;
+  ServicesGame::current = current ? this : nullptr;
+  GameView::SetCurrent(current ? &view : nullptr);
+  RowHost::current = current ? this : nullptr;
 }
 
 void scrGameManager::OnCreate() {
@@ -34,7 +43,7 @@ void scrGameManager::OnCreate() {
     return;
   }
   instance = this;
-  RowHost::current = this;
+  SetCurrent(true);
   Node().SetKeepAcrossScenes(true);
   RegisterCall("CloseLoadingPanel", [this] { CloseLoadingPanel(); });
 }

@@ -2,15 +2,10 @@
 // (progression/progression_game.h).
 #include "core/scrGameManager.h"
 #include "presentation/feedback.h"
-#include "presentation/scrLanguageDatabase.h"
 #include "presentation/statistics.h"
 #include "rewards/scrAdController.h"
 
 namespace kw {
-
-std::string scrGameManager::Translation(int id) const {
-  return languageDatabase ? languageDatabase->GetTranslation(id, languageId) : std::string();
-}
 
 void scrGameManager::RequestRewardAd(RewardType type) {
   if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(type);

@@ -1,8 +1,9 @@
 // The game controller: the whole game state, the references to the scene's UI, and the
-// operations the buttons call. The generators' and progression's operations are classes of
-// their own folders, built on views of these fields and forwarded to under the same names; the
-// rows and those classes reach the rest of the game only through RowHost and ProgressionGame,
-// which the controller answers.
+// operations the buttons call. The operations of a subsystem are its own object's, built
+// here from references to these fields; the controller's operation of the same name hands
+// the call on. The subsystems reach the rest of the game only through the small classes of
+// their own folders (RowHost, ProgressionGame, RewardsGame, ServicesGame…), which the
+// controller answers.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/runtime.h"
 #include "generators/buying.h"
 #include "generators/row_host.h"
+#include "presentation/game_view.h"
+#include "presentation/settings.h"
 #include "progression/managers.h"
 #include "progression/offline.h"
 #include "progression/progression_game.h"
@@ -21,6 +24,14 @@
 #include "records/bigint.h"
 #include "records/records.h"
 #include "records/wallet.h"
+#include "rewards/avatars.h"
+#include "rewards/chests.h"
+#include "rewards/rewards_game.h"
+#include "rewards/shop.h"
+#include "rewards/surprise.h"
+#include "rewards/tesla_coins.h"
+#include "services/archievements.h"
+#include "services/services_game.h"
 
 namespace kw {
 
@@ -33,7 +44,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component, RowHost, ProgressionGame {
+class scrGameManager : public Component, RowHost, ProgressionGame, RewardsGame, ServicesGame, NotationChange {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -246,6 +257,31 @@ class scrGameManager : public Component, RowHost, ProgressionGame {
   // Statistics (presentation/): told of paid cycles, other earnings and reborns.
   scrStatistics* statistics = nullptr;
 
+  // What the presentation reads of the game.
+  const GameView view{gens,
+                      currentMoney,
+                      currentRecoin,
+                      teslaCoin,
+                      cumulatedRecoin,
+                      currentLevel,
+                      currentIdleIncome,
+                      currentBoostDuration,
+                      boostIncomeMultipler,
+                      isSoundOn,
+                      languageId,
+                      languageDatabase,
+                      dataBase,
+                      playerUpgrades,
+                      managerButtons,
+                      upgradeButtons,
+                      avatarList,
+                      tcControlList,
+                      loadingScreen,
+                      idlePanel,
+                      rebornPanel,
+                      idleIncomeDisplayer,
+                      statistics};
+
  private:
   // The generators' and progression's own objects, each handed the fields it touches.
   Buying buying_{*this,
@@ -272,7 +308,8 @@ class scrGameManager : public Component, RowHost, ProgressionGame {
   BoostTime boost_{*this, *this, currentBoostDuration, boostDurationDisplayer};
 
   // What the rows, the database and the progression objects tell and ask of the game
-  // (core/row_events.cpp, core/progression_events.cpp).
+  // (row_host.h, progression_game.h; answered in core/row_events.cpp, progression_events.cpp;
+  // Translation, SaveAll and MoneyChanged are shared with the rewards' below).
   const BigInt& Money() const override { return currentMoney; }
   const scrDatabase* Database() const override { return dataBase; }
   bool PayForUnits(int id, const BigInt& price, int count, int countBefore) override {
@@ -281,14 +318,11 @@ class scrGameManager : public Component, RowHost, ProgressionGame {
   void CyclePaid(int id, const BigInt& income) override;
   void RecoinEarned(float amount) override { CollectCumulatedRecoin(amount); }
   void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor, float timeFactor) override;
-  void MoneyChanged() override { DisplayCurrentMoney(); }
-  void SaveAll() override { SaveStuff(); }
   void UnitsGained(int id, int count) override { IncreaseArchievement(id, count); }
   void FirstGeneratorBought() override;
   void SavedStateLoading(const scrDatabase& db) override;
   void ManagerLoaded(int id) override { HandleManagerButton(id); }
   void RecordsReady(std::vector<Generator>& list) override { DatabaseReady(list); }
-  std::string Translation(int id) const override;
   void MoneyGlow() override { MakeMoneyDisplayerGlow(); }
   void LevelRaised() override {
     LevelUP();
@@ -302,9 +336,57 @@ class scrGameManager : public Component, RowHost, ProgressionGame {
   void RefusedNeedMoney(UiButton& button, const BigInt& missing) override;
   void RefusedNeed(UiButton& button, const std::string& amount) override;
 
+  // The subsystems' own objects (rewards/, services/, presentation/), each handed the fields
+  // it touches.
+  TeslaCoins teslaCoins_{*this, teslaCoin, currentTeslaCoinDisplayer, tcControlList};
+  Avatars avatars_{*this, avatarList, {playerAvatar, profileAvatar}, teslaCoins_, *this};
+  Chests chests_{*this,
+                 gens,
+                 dataBase,
+                 {chestPanel, chestContent, chestItemMold, chestClaimButton, clickSound, chestAnimSfx, chestClaimSfx},
+                 isSoundOn,
+                 chestAnimationSpeed,
+                 teslaCoins_,
+                 *this};
+  Shop shop_{*this, dataBase, wallet, teslaCoins_, *this};
+  Surprise surprise_{*this,
+                     gens,
+                     wallet,
+                     {suprizeBallon, suprisePanel},
+                     {currentSupriseTimer, supriseTimer, supriseChange},
+                     teslaCoins_,
+                     *this};
+  Achievements achievements_{*this, leaderBoardScript, *this};
+  Panels panels_{{clickSound, MenuButtonBack, MarketButtonBack, BoostButtonBack}, currentOpenPanel, currentOpenTab};
+  Settings settings_{*this,
+                     {clickSound, bgMusic, soundToggle, musicToggle, notificationToggle, languageSelector,
+                      notationSelector, notationTextIds, languageDatabase},
+                     {isSoundOn, isMusicOn, isNotificationOn, languageId},
+                     *this};
+
+  // The subsystems' questions and requests (rewards_game.h, services_game.h, settings.h).
+  std::string Translation(int id) const override;
+  void SaveAll() override { SaveStuff(); }
+  void SetUnits(int id, int count) override { BuyGen(id, count); }
+  void MoneyChanged() override { DisplayCurrentMoney(); }
+  void RecoinChanged() override;
+  void Gained(const BigInt& amount) override;
+  bool TeslaCoinsPay(int price) const override { return isTcEnough(price); }
+  void WatchSurpriseAd(bool isTc) override { WatchAdForSupriseReward(isTc); }
+  void Rewarded(RewardType type, bool isFailed) override;
+  void SignInAnswered(bool success) override { LeaderBoardLogin(success); }
+  void ShowSignIn(bool success) override;
+  void NotationChanged() override { RefreshAmounts(); }
+  // Makes this the game the subsystems' components reach, or no longer.
+  void SetCurrent(bool current);
+
   static inline scrGameManager* instance = nullptr;
   // Reads a stored decimal BigInt; a text that is not one gives the default, with a warning.
   BigInt ReadBigInt(const std::string& key, const std::string& def);
 };
+
+// The income figures of statistics.h and feedback.h, of this game.
+BigInt IncomePerSecond(const scrGameManager& gm);
+BigInt RunningIncomeMicros(const scrGameManager& gm);
 
 }  // namespace kw

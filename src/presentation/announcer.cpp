@@ -1,8 +1,7 @@
 #include "presentation/announcer.h"
 
-#include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/scrLanguageDatabase.h"
+#include "presentation/game_view.h"
 #include "presentation/statistics.h"
 #include "records/CurrentyConvert.h"
 
@@ -14,7 +13,7 @@ enum Word : size_t { kPaid, kMilestone, kCoins, kBoost, kLevel };
 
 scrAnnouncer::Seen scrAnnouncer::Look() const {
   Seen s;
-  const scrGameManager* gm = scrGameManager::Instance();
+  const GameView* gm = GameView::Current();
   if (!gm) return s;
   if (gm->statistics) s.earned = gm->statistics->moneyEarned;
   for (const scrGeneratorItem* row : gm->gens) s.milestones.push_back(row ? row->nextEvolveVal : 0);
@@ -25,9 +24,9 @@ scrAnnouncer::Seen scrAnnouncer::Look() const {
 }
 
 std::string scrAnnouncer::Word(size_t i) const {
-  const scrGameManager* gm = scrGameManager::Instance();
-  if (!gm || !gm->languageDatabase || i >= textIds.size()) return {};
-  return gm->languageDatabase->GetTranslation(textIds[i], gm->languageId);
+  const GameView* gm = GameView::Current();
+  if (!gm || i >= textIds.size()) return {};
+  return gm->Translation(textIds[i]);
 }
 
 void scrAnnouncer::OnStart() { seen_ = Look(); }
@@ -37,7 +36,7 @@ void scrAnnouncer::OnFrame() {
   if (since_ < kEverySeconds || !announcer) return;
   since_ = 0;
   const Seen now = Look();
-  const scrGameManager* gm = scrGameManager::Instance();
+  const GameView* gm = GameView::Current();
   std::string say;
   auto add = [&say](const std::string& part) {
     if (!say.empty()) say += ". ";

@@ -1,4 +1,4 @@
-// The feedback labels: see feedback.h. Everything here is drawn from the controller's state;
+// The feedback labels: see feedback.h. Everything here is drawn from the game's state;
 // the labels change only when their text does, so an idle screen records nothing.
 #include "presentation/feedback.h"
 
@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/game_view.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "records/CurrentyConvert.h"
 #include "rewards/scrTcControl.h"
@@ -96,7 +96,7 @@ UiAnimator& AnimatorOf(UiNode& n) {
 
 }  // namespace
 
-BigInt RunningIncomeMicros(const scrGameManager& gm) {
+BigInt RunningIncomeMicros(const GameView& gm) {
   BigInt total = 0;
   for (const scrGeneratorItem* row : gm.gens) {
     if (!row || row->currentGenCount < 1 || !(row->isAutomated || row->isActive)) continue;
@@ -148,21 +148,21 @@ void scrFeedback::OnStart() {
   WireRefusals();
 }
 
-scrGameManager* scrFeedback::Gm() const { return scrGameManager::Instance(); }
+const GameView* scrFeedback::Gm() const { return GameView::Current(); }
 
 std::string scrFeedback::Tr(int id) const {
-  const scrGameManager* gm = Gm();
-  return gm && gm->languageDatabase ? gm->languageDatabase->GetTranslation(id, gm->languageId) : std::string();
+  const GameView* gm = Gm();
+  return gm ? gm->Translation(id) : std::string();
 }
 
 // Nothing is celebrated under the loading cover: the start-up replays the saved milestones.
 bool scrFeedback::Live() const {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   return gm && gm->loadingScreen && !gm->loadingScreen->IsShown();
 }
 
 void scrFeedback::OnFrame() {
-  scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!gm) return;
   const float dt = static_cast<float>(DeltaTime());
   // A language or a notation chosen: every text again at once.
@@ -222,7 +222,7 @@ void scrFeedback::Milestone(const scrGeneratorItem& row, int units, int oldFacto
     if (!changes.empty()) changes += ", ";
     changes += Fill(Tr(ids.milestoneFaster), {std::to_string(percent)});
   }
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   ShowToast("\xE2\x98\x85 " + RowName(row) + " \xC2\xB7 " + std::to_string(units) + "\xC2\xA0" + Tr(ids.units) +
             (changes.empty() ? "" : ": " + changes));
   if (row.genEvolveStar) AnimatorOf(row.genEvolveStar->Node()).SetTrigger("burst");
@@ -237,7 +237,7 @@ void scrFeedback::Refused(UiButton& button, const std::string& why) {
 std::string scrFeedback::NeedText(const std::string& amount) const { return Fill(Tr(ids.needMore), {amount}); }
 
 std::string scrFeedback::NeedGeneratorText(int row) const {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!gm || row < 0 || static_cast<size_t>(row) >= gm->gens.size()) return {};
   return Fill(Tr(ids.needGenerator), {RowName(*gm->gens[static_cast<size_t>(row)])});
 }
@@ -286,12 +286,12 @@ void scrFeedback::GoToGoal() {
 
 // Buttons the game keeps off until they are paid for still answer a tap: with the reason.
 void scrFeedback::WireRefusals() {
-  scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!gm) return;
   for (size_t i = 0; i < gm->gens.size(); ++i) {
     scrGeneratorItem* row = gm->gens[i];
     auto why = [this, row] {
-      const scrGameManager* g = Gm();
+      const GameView* g = Gm();
       if (!g) return;
       const BigInt price = row->CalculateMultipleBuyPrice(row->genBuyMultiplier);
       UiButton* b = row->currentGenCount < 1 && rows.size() > static_cast<size_t>(row->genId)
@@ -308,7 +308,7 @@ void scrFeedback::WireRefusals() {
       auto* b = n.Get<UiButton>();
       if (!gate || !b) return;
       b->OnRefused([this, gate, b] {
-        const scrGameManager* g = Gm();
+        const GameView* g = Gm();
         if (!g || gate->sold || g->teslaCoin >= gate->tc) return;
         Refused(*b, NeedText(std::to_string(gate->tc - g->teslaCoin) + "\xC2\xA0" + Tr(ids.teslaCoins)));
       });
@@ -316,7 +316,7 @@ void scrFeedback::WireRefusals() {
 }
 
 void scrFeedback::Refresh() {
-  scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   incomeMicros_ = RunningIncomeMicros(*gm);
   SetText(incomePerSecondDisplayer, MoneyMicros(incomeMicros_) + Tr(ids.perSecond));
   const bool boosted = gm->currentBoostDuration > 0;
@@ -334,7 +334,7 @@ void scrFeedback::Refresh() {
 }
 
 void scrFeedback::RefreshLanguage() {
-  scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!gm) return;
   // Labels the game wrote once with the language of that moment.
   const std::string owned = Tr(ids.owned);
@@ -359,7 +359,7 @@ void scrFeedback::RefreshLanguage() {
 }
 
 void scrFeedback::CountMoney(float dt) {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!moneyCounter) return;
   const BigInt& money = gm->currentMoney;
   if (!moneySeen_ || !Live()) {
@@ -391,7 +391,7 @@ void scrFeedback::CountMoney(float dt) {
 }
 
 void scrFeedback::CountIdle(float dt) {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!idleIncomeCounter || !gm->idlePanel) return;
   const bool open = gm->idlePanel->IsShownInHierarchy() && Live();
   if (!open) {
@@ -412,7 +412,7 @@ void scrFeedback::CountIdle(float dt) {
 
 // The next generator to unlock with its price, else the milestone nearest to done.
 void scrFeedback::NextGoal() {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (!nextGoalText) return;
   goalRow_ = -1;
   std::string text;
@@ -446,7 +446,7 @@ void scrFeedback::NextGoal() {
 }
 
 void scrFeedback::RefreshAfford() {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   for (size_t i = 0; i < gm->gens.size() && i < rows.size(); ++i) {
     const scrGeneratorItem* row = gm->gens[i];
     const BigInt price = row->CalculateMultipleBuyPrice(row->genBuyMultiplier);
@@ -462,7 +462,7 @@ void scrFeedback::RefreshAfford() {
 
 // What the money cannot pay for looks so; whether it answers a tap stays as the game has it.
 void scrFeedback::RefreshLooks() {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   auto look = [](UiButton* b, bool poor) {
     if (b) AnimatorOf(b->Node()).SetBool("cantAfford", poor);
   };
@@ -477,11 +477,11 @@ void scrFeedback::RefreshLooks() {
       look(gm->upgradeButtons[i], !u.isOn && gm->currentRecoin < u.price);
     }
   for (scrTcControl* gate : gm->tcControlList)
-    if (gate) look(gate->Node().Get<UiButton>(), !gate->sold && !gm->isTcEnough(gate->tc));
+    if (gate) look(gate->Node().Get<UiButton>(), !gate->sold && gm->teslaCoin < gate->tc);
 }
 
 void scrFeedback::RefreshReborn() {
-  const scrGameManager* gm = Gm();
+  const GameView* gm = Gm();
   if (rebornGains.empty() || !gm->rebornPanel || !gm->rebornPanel->IsShownInHierarchy()) return;
   const std::int64_t now = gm->currentRecoin;
   const std::int64_t gain = std::max<std::int64_t>(0, static_cast<std::int64_t>(gm->cumulatedRecoin));

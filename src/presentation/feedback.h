@@ -1,8 +1,8 @@
 // What the player is told about the moment: payouts floating from their rows, the money
 // counting up to its new value, milestone toasts, income per second, the boost badge, the
 // next goal, the time until a price is paid, why a tap did nothing, what a reborn gives and
-// how long the player was away. It reads the controller's state and writes labels; it never
-// changes the game. Its texts are redrawn at once when the language changes.
+// how long the player was away. It reads the game's state (GameView) and writes labels; it
+// never changes the game. Its texts are redrawn at once when the language changes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -13,12 +13,12 @@
 
 namespace kw {
 
-class scrGameManager;
+struct GameView;
 class scrGeneratorItem;
 
 // Income per second now, in millionths of a unit: the managed rows, and the other rows only
-// while their cycle runs, each with the controller's boost and recoin factors.
-BigInt RunningIncomeMicros(const scrGameManager& gm);
+// while their cycle runs, each with the game's boost and recoin factors.
+BigInt RunningIncomeMicros(const GameView& gm);
 
 // "2 m 10 s", "3 h 5 m", "4 d 1 h": the two largest units, with the language's unit names
 // ("d h m s" in one text, split at the spaces).
@@ -98,7 +98,7 @@ class scrFeedback : public Component {
 
  private:
   static inline scrFeedback* instance = nullptr;
-  scrGameManager* Gm() const;
+  const GameView* Gm() const;
   std::string Tr(int id) const;
   std::string TimeToAfford(const BigInt& missing) const;
   bool Live() const;

@@ -1,8 +1,9 @@
 // The text tables, the translators that show their texts, and the language choice.
 #include <vector>
 
-#include "core/scrGameManager.h"
+#include "presentation/game_view.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/settings.h"
 
 namespace kw {
 
@@ -69,7 +70,7 @@ void scrTranslator::GetText() {
     Logger().Info("myText is missing on GetText. So return!!!");
     return;
   }
-  scrGameManager* gm = scrGameManager::Instance();
+  const GameView* gm = GameView::Current();
   const scrLanguageDatabase* table = gm ? gm->languageDatabase : nullptr;
   // A scene without the controller (the tutorial) still has the table that gathered this
   // label; without it the tutorial's labels would stay in the scene's language.
@@ -88,12 +89,16 @@ void scrTranslator::DisplayText(const std::string& text) {
   if (UiText* label = Label()) label->SetText(text);
 }
 
-void scrGameManager::SelectLanguage(int lang) {
-  Store().SetInt("languageSelected", 1);
-  Store().SetInt("language", lang);
-  languageId = lang;
-  languageSelector->SetValue(lang);
-  languageDatabase->ChangeLanguage(languageId);
+std::string GameView::Translation(int id) const {
+  return languageDatabase ? languageDatabase->GetTranslation(id, languageId) : std::string();
+}
+
+void Settings::SelectLanguage(int lang) {
+  owner_.Store().SetInt("languageSelected", 1);
+  owner_.Store().SetInt("language", lang);
+  flags_.languageId = lang;
+  ui_.languageSelector->SetValue(lang);
+  ui_.languageDatabase->ChangeLanguage(flags_.languageId);
 }
 
 }  // namespace kw

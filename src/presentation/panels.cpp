@@ -1,8 +1,8 @@
 // Pop-up panels with their button highlights, tab pages, the settings and the rate button,
 // and the small components that follow a node's visibility.
-#include "core/scrGameManager.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
+#include "presentation/settings.h"
 #include "records/CurrentyConvert.h"
 #include "records/build_config.h"
 
@@ -23,70 +23,71 @@ void SaveSwitch(PrefStore& store, const UiToggle& toggle, bool& flag, const char
 
 }  // namespace
 
-void scrGameManager::PanelToggle(UiNode* _panel) {
-  clickSound->Play();
-  if (currentOpenPanel && currentOpenPanel != _panel) currentOpenPanel->Hide();
+void Panels::PanelToggle(UiNode* _panel) {
+  ui_.clickSound->Play();
+  if (currentOpenPanel_ && currentOpenPanel_ != _panel) currentOpenPanel_->Hide();
 
   const std::string& name = _panel->Name();
-  UiImage* highlight = name == "Menu"           ? MenuButtonBack
-                       : name == "Market Panel" ? MarketButtonBack
-                       : name == "Boost Panel"  ? BoostButtonBack
+  UiImage* highlight = name == "Menu"           ? ui_.MenuButtonBack
+                       : name == "Market Panel" ? ui_.MarketButtonBack
+                       : name == "Boost Panel"  ? ui_.BoostButtonBack
                                                 : nullptr;
   if (_panel->IsShown()) {
     _panel->Hide();
-    currentOpenPanel = nullptr;
+    currentOpenPanel_ = nullptr;
     SetHighlight(highlight, false);
     return;
   }
   _panel->Show();
-  currentOpenPanel = _panel;
+  currentOpenPanel_ = _panel;
   // Only the three bottom-bar panels own a highlight; any other panel leaves them alone.
   if (!highlight) return;
-  for (UiImage* back : {MenuButtonBack, MarketButtonBack, BoostButtonBack}) SetHighlight(back, back == highlight);
+  for (UiImage* back : {ui_.MenuButtonBack, ui_.MarketButtonBack, ui_.BoostButtonBack})
+    SetHighlight(back, back == highlight);
 }
 
-void scrGameManager::TabToggle(UiNode* _tab) {
-  clickSound->Play();
+void Panels::TabToggle(UiNode* _tab) {
+  ui_.clickSound->Play();
   if (_tab->IsShown()) return;
-  if (currentOpenTab && currentOpenTab->IsShown()) currentOpenTab->Hide();
+  if (currentOpenTab_ && currentOpenTab_->IsShown()) currentOpenTab_->Hide();
   _tab->Show();
-  currentOpenTab = _tab;
+  currentOpenTab_ = _tab;
 }
 
-void scrGameManager::SaveSettings() {
-  PrefStore& store = Store();
-  SaveSwitch(store, *soundToggle, isSoundOn, "sound");
-  SaveSwitch(store, *musicToggle, isMusicOn, "music");
-  SaveSwitch(store, *notificationToggle, isNotificationOn, "notification");
-  if (languageSelector->Value() != languageId) {
-    languageId = languageSelector->Value();
-    languageDatabase->ChangeLanguage(languageId);
-    store.SetInt("language", languageId);
+void Settings::SaveSettings() {
+  PrefStore& store = owner_.Store();
+  SaveSwitch(store, *ui_.soundToggle, flags_.isSoundOn, "sound");
+  SaveSwitch(store, *ui_.musicToggle, flags_.isMusicOn, "music");
+  SaveSwitch(store, *ui_.notificationToggle, flags_.isNotificationOn, "notification");
+  if (ui_.languageSelector->Value() != flags_.languageId) {
+    flags_.languageId = ui_.languageSelector->Value();
+    ui_.languageDatabase->ChangeLanguage(flags_.languageId);
+    store.SetInt("language", flags_.languageId);
     ShowNotationOptions();
   }
-  if (notationSelector && notationSelector->Value() != static_cast<int>(CurrentyConvert::CurrentNotation())) {
-    CurrentyConvert::SetNotation(static_cast<Notation>(notationSelector->Value()));
-    store.SetInt("notation", notationSelector->Value());
-    RefreshAmounts();
+  if (ui_.notationSelector && ui_.notationSelector->Value() != static_cast<int>(CurrentyConvert::CurrentNotation())) {
+    CurrentyConvert::SetNotation(static_cast<Notation>(ui_.notationSelector->Value()));
+    store.SetInt("notation", ui_.notationSelector->Value());
+    game_.NotationChanged();
   }
-  if (isSoundOn) clickSound->Play();
+  if (flags_.isSoundOn) ui_.clickSound->Play();
   HandleSettings();
 }
 
-void scrGameManager::ShowNotationOptions() {
-  if (!notationSelector || !languageDatabase) return;
+void Settings::ShowNotationOptions() {
+  if (!ui_.notationSelector || !ui_.languageDatabase) return;
   std::vector<std::string> names;
-  for (const int id : notationTextIds) names.push_back(languageDatabase->GetTranslation(id, languageId));
-  notationSelector->SetOptions(std::move(names));
+  for (const int id : ui_.notationTextIds) names.push_back(ui_.languageDatabase->GetTranslation(id, flags_.languageId));
+  ui_.notationSelector->SetOptions(std::move(names));
 }
 
-void scrGameManager::HandleSettings() {
-  clickSound->SetVolume(isSoundOn ? 1.0f : 0.0f);
+void Settings::HandleSettings() {
+  ui_.clickSound->SetVolume(flags_.isSoundOn ? 1.0f : 0.0f);
   // The music keeps playing when off, so turning it back on resumes it where it is.
-  bgMusic->SetVolume(isMusicOn ? 0.5f : 0.0f);
+  ui_.bgMusic->SetVolume(flags_.isMusicOn ? 0.5f : 0.0f);
 }
 
-void scrGameManager::RateUs() { Rt().Env().os->OpenUrl(KW_STORE_URL_PREFIX KW_PACKAGE_ID); }
+void Settings::RateUs() { owner_.Rt().Env().os->OpenUrl(KW_STORE_URL_PREFIX KW_PACKAGE_ID); }
 
 void scrDisableOnEnable::OnShown() {
   if (target) target->Hide();

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
+#include "presentation/game_view.h"
 #include "records/CurrentyConvert.h"
 
 namespace kw {
@@ -22,7 +22,7 @@ BigInt ReadCount(const PrefStore& store, const char* key) {
 
 }  // namespace
 
-BigInt IncomePerSecond(const scrGameManager& gm) {
+BigInt IncomePerSecond(const GameView& gm) {
   BigInt total = 0;
   for (const scrGeneratorItem* row : gm.gens) {
     const double seconds = row->currentmaxProgressTime;
@@ -84,7 +84,7 @@ void scrStatistics::Reborned() {
 
 void scrStatistics::SampleIncome() {
   lastSample_ = timePlayed;
-  if (const scrGameManager* gm = scrGameManager::Instance()) {
+  if (const GameView* gm = GameView::Current()) {
     BigInt now = IncomePerSecond(*gm);
     if (now > bestIncomePerSecond) bestIncomePerSecond = std::move(now);
   }

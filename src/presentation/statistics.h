@@ -10,12 +10,12 @@
 
 namespace kw {
 
-class scrGameManager;
+struct GameView;
 
 // Money per second the generators make now: every row with units pays its income per cycle,
-// with the controller's boost and recoin factors, once per cycle length. Rows without a
-// manager count as kept running, which is what a tapping player gets.
-BigInt IncomePerSecond(const scrGameManager& gm);
+// with the game's boost and recoin factors, once per cycle length. Rows without a manager
+// count as kept running, which is what a tapping player gets.
+BigInt IncomePerSecond(const GameView& gm);
 
 // "h:mm:ss" with as many hours as it takes, e.g. 27:03:09.
 std::string PlayTimeText(double seconds);

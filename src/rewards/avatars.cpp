@@ -1,8 +1,10 @@
+#include "rewards/avatars.h"
+
 #include <string>
 
-#include "core/scrGameManager.h"
-#include "presentation/scrLanguageDatabase.h"
+#include "rewards/rewards_game.h"
 #include "rewards/scrTcControl.h"
+#include "rewards/tesla_coins.h"
 
 namespace kw {
 
@@ -31,43 +33,43 @@ void ShowOwned(ProfilAvatar& a, const std::string& boughtText) {
 }
 }  // namespace
 
-void scrGameManager::BuyAvatar(int index) {
-  if (index < 0 || index >= static_cast<int>(avatarList.size())) return;
+void Avatars::BuyAvatar(int index) {
+  if (index < 0 || index >= static_cast<int>(avatarList_.size())) return;
   // An avatar is bought once; a second purchase would take the coins for nothing.
-  if (avatarList[index].isOwned) {
-    Logger().Info(std::to_string(index) + " is already owned");
+  if (avatarList_[index].isOwned) {
+    owner_.Logger().Info(std::to_string(index) + " is already owned");
     return;
   }
-  int price = avatarList[index].price;
-  if (teslaCoin < price) {
-    Logger().Info(std::to_string(index) + " is expensive");
+  int price = avatarList_[index].price;
+  if (coins_.Balance() < price) {
+    owner_.Logger().Info(std::to_string(index) + " is expensive");
     return;
   }
-  SpendTeslaCoin(price);
-  ShowOwned(avatarList[index], languageDatabase->GetTranslation(kBoughtTextId, languageId));
-  Store().SetInt("avatar" + std::to_string(index), 1);
+  coins_.SpendTeslaCoin(price);
+  ShowOwned(avatarList_[index], game_.Translation(kBoughtTextId));
+  owner_.Store().SetInt("avatar" + std::to_string(index), 1);
   ChangeAvatar(index);
 }
 
-void scrGameManager::ChangeAvatar(int index) {
-  if (index < 0 || index >= static_cast<int>(avatarList.size())) return;
-  Store().SetInt("playerAvatar", index);
-  if (playerAvatar) playerAvatar->SetSprite(avatarList[index].avatar);
-  if (profileAvatar) profileAvatar->SetSprite(avatarList[index].avatar);
-  SaveStuff();
+void Avatars::ChangeAvatar(int index) {
+  if (index < 0 || index >= static_cast<int>(avatarList_.size())) return;
+  owner_.Store().SetInt("playerAvatar", index);
+  if (ui_.playerAvatar) ui_.playerAvatar->SetSprite(avatarList_[index].avatar);
+  if (ui_.profileAvatar) ui_.profileAvatar->SetSprite(avatarList_[index].avatar);
+  game_.SaveAll();
 }
 
-void scrGameManager::LoadAvatars() {
+void Avatars::LoadAvatars() {
   // Entry 0 is the starting avatar, as the scene sets it.
-  for (size_t i = 1; i < avatarList.size(); ++i)
-    if (Store().GetInt("avatar" + std::to_string(i), 0) == 1)
-      ShowOwned(avatarList[i], languageDatabase->GetTranslation(kBoughtTextId, languageId));
+  for (size_t i = 1; i < avatarList_.size(); ++i)
+    if (owner_.Store().GetInt("avatar" + std::to_string(i), 0) == 1)
+      ShowOwned(avatarList_[i], game_.Translation(kBoughtTextId));
 }
 
-void scrGameManager::GetSkinPrices() {
-  for (size_t i = 1; i < avatarList.size(); ++i)
-    if (!avatarList[i].isOwned)
-      if (UiText* label = PriceLabel(avatarList[i])) label->SetText(std::to_string(avatarList[i].price));
+void Avatars::GetSkinPrices() {
+  for (size_t i = 1; i < avatarList_.size(); ++i)
+    if (!avatarList_[i].isOwned)
+      if (UiText* label = PriceLabel(avatarList_[i])) label->SetText(std::to_string(avatarList_[i].price));
 }
 
 }  // namespace kw

@@ -1,11 +1,14 @@
+#include "rewards/chests.h"
+
 #include <string>
 #include <vector>
 
-#include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "rewards/rewards_game.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrChestRewardItem.h"
+#include "rewards/tesla_coins.h"
 
 namespace kw {
 
@@ -15,17 +18,22 @@ void DestroyChildren(Runtime& rt, UiNode& container) {
   for (auto& c : container.Children()) rows.push_back(c.get());
   for (UiNode* r : rows) rt.Destroy(*r);
 }
+}  // namespace
+
+void Chests::Play(UiSound* sound) const {
+  if (isSoundOn_ && sound) sound->Play();
+}
 
 // Grants `units` of generator `id` and shows them in the chest list: a generator already
 // listed adds them to its row, another gets a new last row.
-void GrantBatch(scrGameManager& gm, int id, int units) {
-  scrGeneratorItem& gen = *gm.gens[id];
-  gm.BuyGen(id, gen.currentGenCount + units);
+void Chests::GrantBatch(int id, int units) {
+  scrGeneratorItem& gen = *gens_[id];
+  game_.SetUnits(id, gen.currentGenCount + units);
   scrChestRewardItem* item = nullptr;
-  for (auto& c : gm.chestContent->Children())
+  for (auto& c : ui_.chestContent->Children())
     if (auto* listed = c->Get<scrChestRewardItem>(); listed && listed->genId == id) item = listed;
   if (!item) {
-    UiNode& row = gm.Rt().Instantiate(gm.chestItemMold->Node(), *gm.chestContent);
+    UiNode& row = owner_.Rt().Instantiate(ui_.chestItemMold->Node(), *ui_.chestContent);
     row.Show();  // the template itself may be kept hidden
     item = row.Get<scrChestRewardItem>();
     if (!item) return;
@@ -35,59 +43,58 @@ void GrantBatch(scrGameManager& gm, int id, int units) {
   item->units += units;
   if (item->info) item->info->SetText("x" + std::to_string(item->units) + " " + gen.genName);
 }
-}  // namespace
 
-void scrGameManager::ChestButton(int index) {
-  if (isSoundOn && clickSound) clickSound->Play();
-  ChestItem chest = dataBase->GetChestItem(index);
-  if (teslaCoin < chest.price) {
-    Logger().Info("you can't buy this");
+void Chests::ChestButton(int index) {
+  Play(ui_.clickSound);
+  ChestItem chest = dataBase_->GetChestItem(index);
+  if (coins_.Balance() < chest.price) {
+    owner_.Logger().Info("you can't buy this");
     return;
   }
-  SpendTeslaCoin(chest.price);
-  SaveStuff();
-  DestroyChildren(Rt(), *chestContent);
-  chestPanel->Show();
-  StartRoutine(ChestAnimation(chest.rewardValue));
+  coins_.SpendTeslaCoin(chest.price);
+  game_.SaveAll();
+  DestroyChildren(owner_.Rt(), *ui_.chestContent);
+  ui_.chestPanel->Show();
+  owner_.StartRoutine(ChestAnimation(chest.rewardValue));
 }
 
-FrameRoutine scrGameManager::ChestAnimation(int count) {
-  auto random = Rt().Env().random->NewGenerator();
-  chestClaimButton->Node().Hide();
+FrameRoutine Chests::ChestAnimation(int count) {
+  auto random = owner_.Rt().Env().random->NewGenerator();
+  ui_.chestClaimButton->Node().Hide();
   FixChestScroll();
-  while (count > 0 && !gens.empty()) {
+  while (count > 0 && !gens_.empty()) {
     int batch = random->Range(1, count + 1);
-    int id = random->Range(0, static_cast<int>(gens.size()));
-    GrantBatch(*this, id, batch);
+    int id = random->Range(0, static_cast<int>(gens_.size()));
+    GrantBatch(id, batch);
     count -= batch;
-    if (isSoundOn && chestAnimSfx) chestAnimSfx->Play();
-    co_await WaitSeconds{chestAnimationSpeed};
+    Play(ui_.chestAnimSfx);
+    co_await WaitSeconds{chestAnimationSpeed_};
   }
-  chestClaimButton->Node().Show();
+  ui_.chestClaimButton->Node().Show();
 }
 
-void scrGameManager::ClaimChestReward() {
-  chestPanel->Hide();
-  if (isSoundOn && chestClaimSfx) chestClaimSfx->Play();
+void Chests::ClaimChestReward() {
+  ui_.chestPanel->Hide();
+  Play(ui_.chestClaimSfx);
 }
 
-void scrGameManager::WatchChestAd() {
-  if (isSoundOn && clickSound) clickSound->Play();
+void Chests::WatchChestAd() {
+  Play(ui_.clickSound);
   if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(RewardType::chestReward);
 }
 
-void scrGameManager::GetChestRewardFromAd() {
+void Chests::GetChestRewardFromAd() {
   FixChestScroll();
-  DestroyChildren(Rt(), *chestContent);
+  DestroyChildren(owner_.Rt(), *ui_.chestContent);
   // One of the first four generators, owned or not.
-  int choices = gens.size() < 4 ? static_cast<int>(gens.size()) : 4;
-  if (choices > 0) GrantBatch(*this, Rt().Env().random->NewGenerator()->Range(0, choices), 1);
-  chestPanel->Show();
+  int choices = gens_.size() < 4 ? static_cast<int>(gens_.size()) : 4;
+  if (choices > 0) GrantBatch(owner_.Rt().Env().random->NewGenerator()->Range(0, choices), 1);
+  ui_.chestPanel->Show();
 }
 
-void scrGameManager::FixChestScroll() { chestContent->SetLocalPosition({0, 0, 0}); }
+void Chests::FixChestScroll() { ui_.chestContent->SetLocalPosition({0, 0, 0}); }
 
-void scrGameManager::FixShopScroll(UiNode* content) {
+void Chests::FixShopScroll(UiNode* content) {
   if (content) content->SetLocalPosition({0, 0, 0});
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/scrGameManager.h"
 #include "records/build_config.h"
+#include "rewards/rewards_game.h"
 
 namespace kw {
 
@@ -120,33 +120,7 @@ void scrAdController::HandleShowResult(ShowResult result) {
 void scrAdController::HandleAdResult() { Route(false); }
 
 void scrAdController::Route(bool isFailed) {
-  scrGameManager* gm = scrGameManager::Instance();
-  if (!gm) return;
-  switch (currentRewardType) {
-    case RewardType::boost:
-      gm->Boost();
-      break;
-    case RewardType::idleIncomeReward:
-      gm->IdleIncomeReward(isFailed);
-      break;
-    case RewardType::rebornFree:
-      Logger().Info("rebornfree");
-      gm->RebornFromAd(false);
-      break;
-    case RewardType::rebornPremium:
-      Logger().Info("rebornPremium");
-      gm->RebornFromAd(true);
-      break;
-    case RewardType::chestReward:
-      gm->GetChestRewardFromAd();
-      break;
-    case RewardType::supriseTc:
-      gm->GetSupriseReward(true);
-      break;
-    case RewardType::supriseMoney:
-      gm->GetSupriseReward(false);
-      break;
-  }
+  if (RewardsGame* game = RewardsGame::Current()) game->Rewarded(currentRewardType, isFailed);
 }
 
 void scrAdController::HandleRewardBasedVideoLoaded() {}

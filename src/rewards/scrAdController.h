@@ -1,5 +1,5 @@
-// The single entry point to rewarded videos: asks the providers, routes each reward to
-// the controller's operation for its type.
+// The single entry point to rewarded videos: asks the providers, hands each reward to the
+// game in play, which pays it by its type.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "rewards/scrSuprisePanel.h"
 
-#include "core/scrGameManager.h"
 #include "records/CurrentyConvert.h"
+#include "rewards/rewards_game.h"
 
 namespace kw {
 
 void scrSuprisePanel::WatchAd() {
-  if (auto* gm = scrGameManager::Instance()) gm->WatchAdForSupriseReward(isTc);
+  if (RewardsGame* game = RewardsGame::Current()) game->WatchSurpriseAd(isTc);
 }
 
 void scrSuprisePanel::HandleMe(bool _isTc, const BigInt& value) {

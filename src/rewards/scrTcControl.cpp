@@ -1,18 +1,18 @@
 #include "rewards/scrTcControl.h"
 
-#include "core/scrGameManager.h"
+#include "rewards/rewards_game.h"
 
 namespace kw {
 
 void scrTcControl::HandleSelf() {
-  scrGameManager* gm = scrGameManager::Instance();
-  if (!gm) return;
-  if (auto* button = Node().Get<UiButton>()) button->SetInteractable(!sold && gm->isTcEnough(tc));
+  const RewardsGame* game = RewardsGame::Current();
+  if (!game) return;
+  if (auto* button = Node().Get<UiButton>()) button->SetInteractable(!sold && game->TeslaCoinsPay(tc));
 }
 
 void scrTcControl::OnShown() {
   // Before the controller exists its first balance display refreshes us instead.
-  if (scrGameManager::Instance()) HandleSelf();
+  if (RewardsGame::Current()) HandleSelf();
 }
 
 }  // namespace kw

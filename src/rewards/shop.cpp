@@ -1,33 +1,34 @@
+#include "rewards/shop.h"
+
 #include <string>
 
-#include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
-#include "presentation/feedback.h"
+#include "rewards/rewards_game.h"
+#include "rewards/tesla_coins.h"
 
 namespace kw {
 
-void scrGameManager::ItemShopButton(int index) {
-  ShopItem item = dataBase->GetShopItem(index);
-  if (item.price > teslaCoin) {
-    Logger().Info("Not Enough: " + std::to_string(item.price) + "/" + std::to_string(teslaCoin));
+void Shop::ItemShopButton(int index) {
+  ShopItem item = dataBase_->GetShopItem(index);
+  if (item.price > wallet_.teslaCoin) {
+    owner_.Logger().Info("Not Enough: " + std::to_string(item.price) + "/" + std::to_string(wallet_.teslaCoin));
     return;
   }
   // Tesla coins are not sold for Tesla coins here: taking the price would pay nothing.
   if (item.type != ItemRewardType::money && item.type != ItemRewardType::recoin) {
-    Logger().Info("This item is not sold here");
+    owner_.Logger().Info("This item is not sold here");
     return;
   }
-  SpendTeslaCoin(item.price);
+  coins_.SpendTeslaCoin(item.price);
   if (item.type == ItemRewardType::recoin) {
-    currentRecoin += item.rewardValue;
-    SendRecoinInformationToGens();
-    DisplayRebornCoin();
+    wallet_.currentRecoin += item.rewardValue;
+    game_.RecoinChanged();
   } else {
-    currentMoney += BigInt(item.rewardValue);
-    DisplayCurrentMoney();
-    if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(BigInt(item.rewardValue));
+    wallet_.currentMoney += BigInt(item.rewardValue);
+    game_.MoneyChanged();
+    game_.Gained(BigInt(item.rewardValue));
   }
-  SaveStuff();
+  game_.SaveAll();
 }
 
 }  // namespace kw

@@ -1,22 +1,20 @@
-#include "core/scrGameManager.h"
+#include "rewards/tesla_coins.h"
+
 #include "records/CurrentyConvert.h"
 #include "rewards/scrTcControl.h"
 
 namespace kw {
 
-void scrGameManager::DisplayTeslaCoin() {
-  if (currentTeslaCoinDisplayer)
-    currentTeslaCoinDisplayer->SetText(CurrentyConvert::FormatFloat(static_cast<float>(teslaCoin), false, false));
-  for (scrTcControl* gate : tcControlList)
+void TeslaCoins::DisplayTeslaCoin() {
+  if (displayer_) displayer_->SetText(CurrentyConvert::FormatFloat(static_cast<float>(teslaCoin_), false, false));
+  for (scrTcControl* gate : gates_)
     if (gate) gate->HandleSelf();
 }
 
-void scrGameManager::SpendTeslaCoin(int amount) {
-  teslaCoin -= amount;
+void TeslaCoins::SpendTeslaCoin(int amount) {
+  teslaCoin_ -= amount;
   DisplayTeslaCoin();
-  Store().SetInt("teslaCoin", teslaCoin);
+  owner_.Store().SetInt("teslaCoin", teslaCoin_);
 }
-
-bool scrGameManager::isTcEnough(int price) const { return teslaCoin >= price; }
 
 }  // namespace kw

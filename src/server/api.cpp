@@ -19,6 +19,8 @@ constexpr int kDefaultLimit = 10;
 constexpr int kMaxLimit = 100;
 constexpr int kNeighbours = 2;
 constexpr std::int64_t kMaxSteps = 1'000'000;
+constexpr std::size_t kMaxKeyChars = 64;
+constexpr const char* kKeyChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -125,11 +127,11 @@ ApiResponse Api::Handle(const ApiRequest& req) {
     res = Error(431, "too many or too long headers");
   } else if (req.body.size() > kMaxBodyBytes) {
     res = Error(413, "the body is too long");
-  } else if (auto wait = per_address_.Take("a" + req.address, ctx.now_ms / 1000.0)) {
+  } else if (auto wait = per_address_.Take("a" + AddressKey(req.address), ctx.now_ms / 1000.0)) {
     res = TooMany(*wait);
   } else {
     try {
-      res = Route(req, ctx);
+      store_.Hold([&] { res = Route(req, ctx); });
     } catch (const std::exception& e) {
       Log(std::string("database failed: ") + e.what());
       res = Error(503, "the services database is not answering; try again later");
@@ -205,7 +207,7 @@ ApiResponse Api::CreatePlayer(const ApiRequest& req, Ctx& ctx) {
   if (name == j.end() || !name->is_string()) return Error(400, "\"name\" must be a text");
   const NameCheck check = CheckName(name->get<std::string>());
   if (!check.ok) return Error(400, check.error);
-  if (auto wait = signups_.Take("s" + req.address, ctx.now_ms / 1000.0)) return TooMany(*wait);
+  if (auto wait = signups_.Take("s" + AddressKey(req.address), ctx.now_ms / 1000.0)) return TooMany(*wait);
   const std::optional<std::string> token = NewToken();
   if (!token) {
     Log("no random bytes for a token");
@@ -221,8 +223,28 @@ ApiResponse Api::Me(const ApiRequest& req, Ctx& ctx) {
   return Json(200, json{{"id", ctx.player->id}, {"name", ctx.player->name}});
 }
 
+ApiResponse Api::OncePerKey(const ApiRequest& req, Ctx& ctx, const std::function<ApiResponse()>& work) {
+  const std::string& key = req.idempotency_key;
+  if (key.empty()) return work();
+  if (key.size() > kMaxKeyChars || key.find_first_not_of(kKeyChars) != std::string::npos)
+    return Error(400, "an Idempotency-Key has 1 to 64 letters A-Z, digits, - or _");
+  const StoredAnswer a = store_.Once(ctx.player->id, key, ctx.now_ms, [&] {
+    const ApiResponse r = work();
+    return StoredAnswer{r.status, r.body};
+  });
+  ApiResponse r;
+  r.status = a.status;
+  r.body = a.body;
+  if (a.replayed) r.headers.emplace_back("Idempotent-Replayed", "true");
+  return r;
+}
+
 ApiResponse Api::ReportScore(const std::string& board, const ApiRequest& req, Ctx& ctx) {
   if (auto e = Authenticate(req, ctx, true)) return *e;
+  return OncePerKey(req, ctx, [&] { return ScoreOnce(board, req, ctx); });
+}
+
+ApiResponse Api::ScoreOnce(const std::string& board, const ApiRequest& req, Ctx& ctx) {
   auto parsed = ParseObject(req.body);
   if (auto* e = std::get_if<ApiResponse>(&parsed)) return *e;
   std::string error;
@@ -295,6 +317,10 @@ ApiResponse Api::Board(const std::string& board, const ApiRequest& req, Ctx& ctx
 
 ApiResponse Api::Increment(const std::string& achievement, const ApiRequest& req, Ctx& ctx) {
   if (auto e = Authenticate(req, ctx, true)) return *e;
+  return OncePerKey(req, ctx, [&] { return IncrementOnce(achievement, req, ctx); });
+}
+
+ApiResponse Api::IncrementOnce(const std::string& achievement, const ApiRequest& req, Ctx& ctx) {
   auto parsed = ParseObject(req.body);
   if (auto* e = std::get_if<ApiResponse>(&parsed)) return *e;
   std::string error;

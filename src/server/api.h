@@ -9,6 +9,8 @@
 //             "around": rows (with around=me)}
 //   POST /api/v1/achievements/{id}/increment {"steps"}  200 {"id", "steps", "total", "completed"}
 //   GET  /api/v1/achievements                       200 {"achievements": [...]}, in generator order
+// The two POSTs of a player take an optional "Idempotency-Key" (1 to 64 of A-Z a-z 0-9 - _):
+// sent again with the same key, a request gets its first answer back and changes nothing.
 // Every write and the player's own reads (players/me, achievements, around=me) need
 // "Authorization: Bearer <token>" (401 without);
 // errors are {"error": message}; too many requests get 429 with Retry-After.
@@ -37,6 +39,7 @@ struct ApiRequest {
   std::string path;
   std::vector<std::pair<std::string, std::string>> query;
   std::string authorization;  // the header's value, empty when absent
+  std::string idempotency_key;  // the Idempotency-Key header, empty when absent
   std::string body;
   std::string address;        // the peer, for the limits per address
   std::size_t header_count = 0;
@@ -86,9 +89,13 @@ class Api {
   ApiResponse Route(const ApiRequest& req, Ctx& ctx);
   ApiResponse CreatePlayer(const ApiRequest& req, Ctx& ctx);
   ApiResponse Me(const ApiRequest& req, Ctx& ctx);
+  // Runs `work`, once per Idempotency-Key when the request has one.
+  ApiResponse OncePerKey(const ApiRequest& req, Ctx& ctx, const std::function<ApiResponse()>& work);
   ApiResponse ReportScore(const std::string& board, const ApiRequest& req, Ctx& ctx);
+  ApiResponse ScoreOnce(const std::string& board, const ApiRequest& req, Ctx& ctx);
   ApiResponse Board(const std::string& board, const ApiRequest& req, Ctx& ctx);
   ApiResponse Increment(const std::string& achievement, const ApiRequest& req, Ctx& ctx);
+  ApiResponse IncrementOnce(const std::string& achievement, const ApiRequest& req, Ctx& ctx);
   ApiResponse ListAchievements(const ApiRequest& req, Ctx& ctx);
   // Fills ctx.player from the token; an error response when it is missing or unknown, or
   // when the player has used up their requests.

@@ -18,6 +18,34 @@ std::int64_t SqlRow::Int(std::size_t i) const {
   return out;
 }
 
+namespace {
+// The connection this thread holds, and whose it is.
+thread_local const Database* held_by = nullptr;
+thread_local SqlConnection* held = nullptr;
+}  // namespace
+
+void Database::With(const std::function<void(SqlConnection&)>& work) {
+  if (held_by == this) {
+    work(*held);
+    return;
+  }
+  Lend([&](SqlConnection& c) {
+    const Database* outer_by = held_by;
+    SqlConnection* outer = held;
+    held_by = this;
+    held = &c;
+    try {
+      work(c);
+    } catch (...) {
+      held_by = outer_by;
+      held = outer;
+      throw;
+    }
+    held_by = outer_by;
+    held = outer;
+  });
+}
+
 void InTransaction(SqlConnection& c, const std::function<void()>& work) {
   c.BeginWrite();
   try {

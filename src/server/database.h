@@ -46,10 +46,15 @@ class Database {
  public:
   virtual ~Database() = default;
   virtual Dialect dialect() const = 0;
-  // Runs `work` on a connection of its own for the call (SQLite: one shared, in turn).
-  virtual void With(const std::function<void(SqlConnection&)>& work) = 0;
+  // Runs `work` on a connection of its own for the call (SQLite: one shared, in turn). Called
+  // again inside `work`, on the same thread, it runs on that same connection: a transaction
+  // around several store operations holds them all.
+  void With(const std::function<void(SqlConnection&)>& work);
   // Where the data lives, safe to print (no password).
   virtual std::string Describe() const = 0;
+
+ protected:
+  virtual void Lend(const std::function<void(SqlConnection&)>& work) = 0;
 };
 
 // The store named by a --services-db value: a postgresql:// (or postgres://) URL, else an

@@ -15,7 +15,11 @@ void IgnoreNotice(void*, const char*) {}
 class PgConnection final : public SqlConnection {
  public:
   explicit PgConnection(const std::string& url) {
-    conn_ = PQconnectdb(url.c_str());
+    // The URL may set these itself (it comes last, so it wins): without them an unreachable
+    // host or a stuck statement would hold a request for minutes.
+    const char* keys[] = {"connect_timeout", "options", "dbname", nullptr};
+    const char* values[] = {"5", "-c statement_timeout=10000 -c lock_timeout=5000", url.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
       std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
       PQfinish(conn_);
@@ -116,9 +120,11 @@ class PgDatabase final : public Database {
     max_ = pool_size < 1 ? 1 : pool_size;
   }
 
+  std::string Describe() const override { return "PostgreSQL " + HidePassword(url_); }
   Dialect dialect() const override { return Dialect::Postgres; }
 
-  void With(const std::function<void(SqlConnection&)>& work) override {
+ protected:
+  void Lend(const std::function<void(SqlConnection&)>& work) override {
     std::unique_ptr<PgConnection> conn = Take();
     try {
       work(*conn);
@@ -128,8 +134,6 @@ class PgDatabase final : public Database {
     }
     Give(std::move(conn));
   }
-
-  std::string Describe() const override { return "PostgreSQL " + HidePassword(url_); }
 
  private:
   std::unique_ptr<PgConnection> Take() {

@@ -1,8 +1,25 @@
 #include "server/rate_limit.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace kw::server {
+
+std::string AddressKey(const std::string& address) {
+  unsigned char a[16];
+  if (inet_pton(AF_INET6, address.c_str(), a) != 1) return address;
+  static const unsigned char mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  char text[64];
+  if (std::equal(mapped, mapped + 12, a)) {
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", a[12], a[13], a[14], a[15]);
+  } else {
+    std::snprintf(text, sizeof text, "%x:%x:%x:%x::/64", a[0] << 8 | a[1], a[2] << 8 | a[3], a[4] << 8 | a[5],
+                  a[6] << 8 | a[7]);
+  }
+  return text;
+}
 
 std::optional<double> RateLimiter::Take(const std::string& key, double now_s) {
   if (rule_.burst <= 0) return std::nullopt;

@@ -13,6 +13,10 @@ struct RateRule {
   double per_second = 0;  // refilled steadily
 };
 
+// What the limits per address count by: an IPv4 address, or the /64 network of an IPv6 one
+// (a single home or phone is usually given a whole /64 and may use any address in it).
+std::string AddressKey(const std::string& address);
+
 class RateLimiter {
  public:
   explicit RateLimiter(RateRule rule) : rule_(rule) {}

@@ -1,20 +1,21 @@
 // How high and how fast the level (the leaderboard's score) can go by play.
 //
-// The level rises by one at every reborn. Free reborns: `kilowatt simulate --strategy
-// reborn-at-eligible` reborns the moment it may and so levels fastest of all the simulator's
-// players (`best` waits for a gain and reborns far less often); its most reborns in any hour
-// come in the first hours, since each next reborn needs ten levels' more recoin
-// (tests/services_bounds_test.cpp plays it and checks this figure against the balance).
+// The level rises by one at every reborn. Free reborns: `kilowatt simulate --hours 8760
+// --strategy reborn-at-eligible` reborns the moment it may and so levels fastest of all the
+// simulator's players (`best` waits for a gain and reborns far less often). Over that year it
+// reached level 26224, and never more than 6 reborns in an hour (5 in the first hours, 6
+// around hour 640, when a reborn's recoin pays for the next one faster).
 // Premium reborns keep the progress and need only eligibility and 5 Tesla coins, which come
-// only from the balloon: at most 4 a flight, a flight at most every 120 s once the player
-// has tapped one. The simulator plays none, so they are added at that ceiling.
-// The margin doubles both: luck, ads that double recoin, and a retune within reason.
+// only from the balloon: at most 4 a flight, a flight at most every 120 s once the player has
+// tapped one. The simulator plays none, so they are added at that ceiling.
+// The margin doubles both: luck, ads that double recoin, and a retune within reason
+// (tests/services_bounds_test.cpp holds the opening hours of the balance to the figure).
 #pragma once
 #include <cstdint>
 
 namespace kw::server {
 
-inline constexpr double kFreeRebornsPeakPerHour = 5;
+inline constexpr double kFreeRebornsPeakPerHour = 6;
 inline constexpr double kPremiumRebornsPerHour = 4.0 / 5.0 * 3600.0 / 120.0;  // 24
 inline constexpr double kBoundMargin = 2;
 

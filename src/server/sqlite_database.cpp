@@ -116,12 +116,13 @@ class SqliteDatabase final : public Database {
     sqlite3_close(db_);
   }
 
+  std::string Describe() const override { return "SQLite " + path_; }
   Dialect dialect() const override { return Dialect::Sqlite; }
-  void With(const std::function<void(SqlConnection&)>& work) override {
+ protected:
+  void Lend(const std::function<void(SqlConnection&)>& work) override {
     std::lock_guard lock(mutex_);
     work(*conn_);
   }
-  std::string Describe() const override { return "SQLite " + path_; }
 
  private:
   std::string path_;

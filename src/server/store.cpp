@@ -37,6 +37,19 @@ const std::vector<Migration>& Migrations() {
            " completed_at BIGINT,"
            " PRIMARY KEY (player, achievement))",
        }},
+      {2,
+       {
+           // A request sent again with the key it had (after a timeout, a reload) is answered
+           // from here instead of counted twice.
+           "CREATE TABLE request_keys ("
+           " player BIGINT NOT NULL REFERENCES players (id),"
+           " request_key TEXT NOT NULL,"
+           " status INTEGER NOT NULL,"
+           " answer TEXT NOT NULL,"
+           " created_at BIGINT NOT NULL,"
+           " PRIMARY KEY (player, request_key))",
+           "CREATE INDEX request_keys_age ON request_keys (created_at)",
+       }},
   };
   return list;
 }
@@ -61,7 +74,7 @@ BoardRow ToBoardRow(const SqlRow& r) {
 
 int Store::LatestVersion() { return Migrations().back().version; }
 
-void Store::Migrate(std::int64_t now_ms) {
+void Store::Migrate(std::int64_t now_ms, int up_to) {
   db_.With([&](SqlConnection& c) {
     InTransaction(c, [&] {
       if (db_.dialect() == Dialect::Postgres) c.Query("SELECT pg_advisory_xact_lock($1)", {kMigrationLock});
@@ -72,7 +85,7 @@ void Store::Migrate(std::int64_t now_ms) {
         throw SqlError("the services database has schema version " + std::to_string(have) +
                        ", newer than this build knows (" + std::to_string(LatestVersion()) + "): update kilowatt");
       for (const Migration& m : Migrations()) {
-        if (m.version <= have) continue;
+        if (m.version <= have || m.version > up_to) continue;
         for (const std::string& s : m.statements) c.Query(ForDialect(s, db_.dialect()));
         c.Query("INSERT INTO schema_version (version, applied_at) VALUES ($1, $2)",
                 {std::int64_t{m.version}, now_ms});
@@ -87,6 +100,35 @@ int Store::Version() {
     v = static_cast<int>(c.Query("SELECT COALESCE(MAX(version), 0) FROM schema_version").at(0).Int(0));
   });
   return v;
+}
+
+StoredAnswer Store::Once(std::int64_t player, const std::string& key, std::int64_t now_ms,
+                        const std::function<StoredAnswer()>& work) {
+  StoredAnswer out;
+  db_.With([&](SqlConnection& c) {
+    InTransaction(c, [&] {
+      // The key is taken first: the same request arriving twice at once waits here until the
+      // first is done (PostgreSQL), or runs after it (SQLite, one writer at a time).
+      const bool fresh = !c.Query("INSERT INTO request_keys (player, request_key, status, answer, created_at) "
+                                  "VALUES ($1, $2, 0, '', $3) ON CONFLICT (player, request_key) DO NOTHING "
+                                  "RETURNING player",
+                                  {player, key, now_ms})
+                              .empty();
+      if (!fresh) {
+        const SqlRow row =
+            c.Query("SELECT status, answer FROM request_keys WHERE player = $1 AND request_key = $2", {player, key})
+                .at(0);
+        out = StoredAnswer{static_cast<int>(row.Int(0)), row.Text(1), true};
+        return;
+      }
+      out = work();
+      c.Query("UPDATE request_keys SET status = $3, answer = $4 WHERE player = $1 AND request_key = $2",
+              {player, key, std::int64_t{out.status}, out.body});
+      if (++keys_taken_ % kKeySweepEvery == 0)
+        c.Query("DELETE FROM request_keys WHERE created_at < $1", {now_ms - kKeyKeptMs});
+    });
+  });
+  return out;
 }
 
 std::optional<std::int64_t> Store::CreatePlayer(const std::string& name, const std::string& name_key,

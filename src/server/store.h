@@ -1,7 +1,9 @@
 // The services data: players, best scores per leaderboard, achievement steps. One schema on
 // both engines, brought up to date by numbered migrations recorded in schema_version.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,16 @@ struct AchievementRow {
   bool completed = false;
 };
 
+struct StoredAnswer {
+  int status = 0;
+  std::string body;
+  bool replayed = false;  // given back for a key seen before
+};
+
+// How long a request key is remembered, and how many new keys between two sweeps of the old.
+inline constexpr std::int64_t kKeyKeptMs = 7LL * 24 * 3600 * 1000;
+inline constexpr std::uint64_t kKeySweepEvery = 256;
+
 class Store {
  public:
   explicit Store(Database& db) : db_(db) {}
@@ -42,8 +54,19 @@ class Store {
   static int LatestVersion();
   // Applies what is missing, under a lock so several servers starting at once agree. Throws
   // SqlError when the database holds a newer schema than this build knows.
-  void Migrate(std::int64_t now_ms);
+  void Migrate(std::int64_t now_ms, int up_to = LatestVersion());
   int Version();
+
+  // Runs `work` once for the player's key, in one transaction with it: a key seen before
+  // gets the answer it got then, and `work` does not run.
+  StoredAnswer Once(std::int64_t player, const std::string& key, std::int64_t now_ms,
+                    const std::function<StoredAnswer()>& work);
+
+  // Runs `work` with one connection held throughout: the store's calls inside it wait for a
+  // connection once instead of once each.
+  void Hold(const std::function<void()>& work) {
+    db_.With([&](SqlConnection&) { work(); });
+  }
 
   // None when the name key is taken.
   std::optional<std::int64_t> CreatePlayer(const std::string& name, const std::string& name_key,
@@ -69,6 +92,7 @@ class Store {
 
  private:
   Database& db_;
+  std::atomic<std::uint64_t> keys_taken_{0};
 };
 
 }  // namespace kw::server

@@ -1,11 +1,11 @@
-// The controller's side of the game services: sign-in result, achievement per generator,
-// and the two screen buttons.
-#include <array>
+#include "services/archievements.h"
 
-#include "core/scrGameManager.h"
-#include "presentation/feedback.h"
+#include <array>
+#include <string>
+
 #include "records/GPGSIds.h"
 #include "services/scrLeaderboard.h"
+#include "services/services_game.h"
 
 namespace kw {
 
@@ -20,29 +20,29 @@ const std::array<const std::string*, 9> kGeneratorAchievements = {
 
 }  // namespace
 
-void scrGameManager::LeaderBoardLogin(bool _success) {
-  if (!_success) Logger().Info("Google Play Login Failed");
-  if (scrFeedback* fb = scrFeedback::Instance()) fb->SignedIn(_success);
+void Achievements::LeaderBoardLogin(bool _success) {
+  if (!_success) owner_.Logger().Info("Google Play Login Failed");
+  game_.ShowSignIn(_success);
 }
 
-void scrGameManager::IncreaseArchievement(int _id, int _count) {
-  Logger().Info("IncreaseArchievement:" + std::to_string(_id) + ":" + std::to_string(_count));
+void Achievements::IncreaseArchievement(int _id, int _count) {
+  owner_.Logger().Info("IncreaseArchievement:" + std::to_string(_id) + ":" + std::to_string(_count));
   const std::string* achievement =
       _id >= 0 && _id < static_cast<int>(kGeneratorAchievements.size()) ? kGeneratorAchievements[static_cast<std::size_t>(_id)]
                                                                           : nullptr;
   if (!achievement || achievement->empty()) {
-    Logger().Info("this archievement is not exist yet:" + std::to_string(_id));
+    owner_.Logger().Info("this archievement is not exist yet:" + std::to_string(_id));
     return;
   }
-  if (leaderBoardScript) leaderBoardScript->IncrementalArchievemnt(*achievement, _count);
+  if (leaderBoardScript_) leaderBoardScript_->IncrementalArchievemnt(*achievement, _count);
 }
 
-void scrGameManager::ShowLeaderboardUI() {
-  if (leaderBoardScript) leaderBoardScript->ShowLeaderboardUI();
+void Achievements::ShowLeaderboardUI() {
+  if (leaderBoardScript_) leaderBoardScript_->ShowLeaderboardUI();
 }
 
-void scrGameManager::ShowArchievements() {
-  if (leaderBoardScript) leaderBoardScript->ShowArchievementsUI();
+void Achievements::ShowArchievements() {
+  if (leaderBoardScript_) leaderBoardScript_->ShowArchievementsUI();
 }
 
 }  // namespace kw

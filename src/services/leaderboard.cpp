@@ -1,8 +1,8 @@
 // The game-services wrapper: sign-in, the level leaderboard and the achievements.
-#include "core/scrGameManager.h"
 #include "records/GPGSIds.h"
 #include "records/build_config.h"
 #include "services/scrLeaderboard.h"
+#include "services/services_game.h"
 
 namespace kw {
 
@@ -28,7 +28,7 @@ void PrepareClient(GameServices& services) {
 // gone, so the callback holds only the log, which outlives the runtime.
 void SignInWith(GameServices& services, Log& log) {
   services.Authenticate([&log](bool success) {
-    if (scrGameManager* gm = scrGameManager::Instance()) gm->LeaderBoardLogin(success);
+    if (ServicesGame* game = ServicesGame::Current()) game->SignInAnswered(success);
     log.Info(std::string("AuthenticateUser Status: ") + (success ? "True" : "False"));
   });
 }

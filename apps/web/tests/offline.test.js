@@ -81,15 +81,23 @@ test('the cache holds one whole build under the version of its service worker', 
   assert.equal(cached.length, files.length);
 });
 
-// A server of our own, on a copy of the site that the test can change.
+// A server of our own, on a copy of the site that the test can change; `answers` lists what
+// it answered ("200 GET /main.js").
 function serveCopy() {
   const site = process.env.KILOWATT_SITE || path.join(ROOT, 'build', 'web', 'site');
   const bin = process.env.KILOWATT_BIN || path.join(ROOT, 'build', 'native', 'kilowatt');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kw-site-'));
   fs.cpSync(site, dir, { recursive: true });
   return new Promise((resolve, reject) => {
-    const child = spawn(bin, ['serve', dir, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(bin, ['serve', dir, '--port', '0', '--verbose'], { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
+    const answers = [];
+    let err = '';
+    child.stderr.on('data', (chunk) => {
+      const lines = (err + chunk).split('\n');
+      err = lines.pop();
+      answers.push(...lines.filter((l) => /^\d{3} /.test(l)));
+    });
     const timer = setTimeout(() => reject(new Error(`no address from kilowatt serve: ${out}`)), 20000);
     child.stdout.on('data', (chunk) => {
       out += chunk;
@@ -99,6 +107,7 @@ function serveCopy() {
         resolve({
           dir,
           url: m[1],
+          answers,
           stop: () =>
             new Promise((done) => {
               child.once('exit', () => {
@@ -113,6 +122,37 @@ function serveCopy() {
     child.on('error', reject);
   });
 }
+
+test('a first visit loads each file once, compressed: the offline cache keeps what the page got', async (ctx) => {
+  const server = await serveCopy();
+  try {
+    const page = ctx.page;
+    await page.goto(server.url + '/');
+    await k.ready(page);
+    await controlled(page);
+    const [name] = await cacheNames(page);
+    const cached = await page.evaluate((n) => caches.open(n).then((c) => c.keys()).then((r) => r.length), name);
+    assert.ok(cached > 5);
+    const full = (file) => server.answers.filter((a) => a === `200 GET /${file}`).length;
+    for (const file of ['index.html', 'main.js', 'style.css', 'kilowatt.js', 'kilowatt.wasm']) {
+      assert.equal(full(file), 1, `${file} was sent in full ${full(file)} times: ${server.answers.join(', ')}`);
+    }
+    const sizes = await page.evaluate(() =>
+      performance
+        .getEntriesByType('resource')
+        .filter((e) => /\/kilowatt\.(js|wasm)$|\/style\.css$/.test(e.name))
+        .map((e) => [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize]),
+    );
+    assert.equal(sizes.length, 3, JSON.stringify(sizes));
+    for (const [file, sent, size] of sizes) assert.ok(sent < size / 2, `${file}: ${sent} bytes sent for ${size}`);
+    // The cached copies are the files themselves, not the compressed bytes.
+    const wasm = await page.evaluate((n) => caches.open(n).then((c) => c.match('kilowatt.wasm')).then((r) => r.arrayBuffer()).then((b) => b.byteLength), name);
+    assert.equal(wasm, fs.statSync(path.join(server.dir, 'kilowatt.wasm')).size);
+    assert.deepEqual(ctx.pageErrors, []);
+  } finally {
+    await server.stop();
+  }
+});
 
 test('a new build is fetched in the background and runs at the next start, with the save', async (ctx) => {
   const server = await serveCopy();

@@ -14,46 +14,23 @@ const SAMPLES = 41;
 const FRAMES_PER_SAMPLE = 100; // the page's clock is coarse: time frames in runs
 const PAGE_LOOP_STEP = 0.5; // seconds per frame: the fastest row's cycle ends in every one
 
-// The late game of the native benchmarks (bench/bench_game.h): every row owned by the
-// hundred and run by its manager, every upgrade and avatar, a boost running.
-function lateGameRecord() {
-  const rec = {};
-  for (let i = 0; i < 9; i++) {
-    rec[`g${i}`] = ['int', 900 - 90 * i];
-    rec[`m${i}`] = ['int', 1];
-    rec[`mt${i}`] = ['int', 1 + i];
-  }
-  for (let u = 0; u < 16; u++) rec[`u${u}`] = ['int', 1];
-  for (let a = 1; a < 6; a++) rec[`avatar${a}`] = ['int', 1];
-  Object.assign(rec, {
-    money: ['string', '98765432198765432'],
-    level: ['string', '42'],
-    recoin: ['int', 2500],
-    cumulatedRecoin: ['float', 1234.5],
-    teslaCoin: ['int', 77],
-    boostDuration: ['float', 3600],
-    idleStoredMoney: ['string', '0'],
-    isFirstGeneratorBought: ['int', 1],
-    playerAvatar: ['int', 3],
-    language: ['int', 1],
-    sound: ['int', 0],
-    music: ['int', 0],
-    notification: ['int', 1],
-  });
-  return rec;
-}
-
 function median(values) {
   const v = [...values].sort((a, b) => a - b);
   return v.length ? v[Math.floor(v.length / 2)] : NaN;
 }
 
-const report = {};
+// Beside what else the file holds (the browser benchmark's figures).
 function record(name, figures, log) {
-  report[name] = figures;
   log(name, JSON.stringify(figures));
   const out = path.resolve(__dirname, '..', '..', '..', 'build', 'e2e', 'perf.json');
   fs.mkdirSync(path.dirname(out), { recursive: true });
+  let report = {};
+  try {
+    report = JSON.parse(fs.readFileSync(out, 'utf8'));
+  } catch {
+    // a first run
+  }
+  report[name] = figures;
   fs.writeFileSync(out, JSON.stringify(report, null, 2) + '\n');
 }
 
@@ -78,7 +55,7 @@ async function firstFrame(ctx, init) {
 test('time from navigation to the first drawn frame', async (ctx) => {
   const saveInit = {
     fn: ([key, rec]) => localStorage.setItem(key, JSON.stringify(rec)),
-    arg: [k.SAVE, { tutarial: ['int', 1], languageSelected: ['int', 1], ...lateGameRecord() }],
+    arg: [k.SAVE, { tutarial: ['int', 1], languageSelected: ['int', 1], ...seed.lateGameRecord() }],
   };
   const figures = {};
   for (const [name, init] of [['freshStore', null], ['lateGameSave', saveInit]]) {
@@ -99,7 +76,7 @@ test('time from navigation to the first drawn frame', async (ctx) => {
 });
 
 test('a frame of the late game in the page, nine rows in the max quantity', async (ctx) => {
-  const page = await seed.inSavedGame(ctx, lateGameRecord(), '?sw=off');
+  const page = await seed.inSavedGame(ctx, seed.lateGameRecord(), '?sw=off');
   // The quantity button to its fourth setting.
   for (let i = 0; i < 3; i++) await k.tap(page, 'multiplierButton');
   await seed.until(page, async () => (await seed.sprite(page, 'multiplierButton')) === 'mult/max');

@@ -62,4 +62,33 @@ async function enabled(page, path) {
   return page.locator(k.sel(path)).first().evaluate((e) => !e.classList.contains('disabled'));
 }
 
-module.exports = { inSavedGame, backInGame, reload, frames, until, sprite, enabled };
+// The late game of the native benchmarks (bench/bench_game.h): every row owned by the
+// hundred and run by its manager, every upgrade and avatar, a boost running.
+function lateGameRecord() {
+  const rec = {};
+  for (let i = 0; i < 9; i++) {
+    rec[`g${i}`] = ['int', 900 - 90 * i];
+    rec[`m${i}`] = ['int', 1];
+    rec[`mt${i}`] = ['int', 1 + i];
+  }
+  for (let u = 0; u < 16; u++) rec[`u${u}`] = ['int', 1];
+  for (let a = 1; a < 6; a++) rec[`avatar${a}`] = ['int', 1];
+  Object.assign(rec, {
+    money: ['string', '98765432198765432'],
+    level: ['string', '42'],
+    recoin: ['int', 2500],
+    cumulatedRecoin: ['float', 1234.5],
+    teslaCoin: ['int', 77],
+    boostDuration: ['float', 3600],
+    idleStoredMoney: ['string', '0'],
+    isFirstGeneratorBought: ['int', 1],
+    playerAvatar: ['int', 3],
+    language: ['int', 1],
+    sound: ['int', 0],
+    music: ['int', 0],
+    notification: ['int', 1],
+  });
+  return rec;
+}
+
+module.exports = { lateGameRecord, inSavedGame, backInGame, reload, frames, until, sprite, enabled };

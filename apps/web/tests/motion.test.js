@@ -1,0 +1,69 @@
+// The page's decorations cost the compositor, not the main thread: every keyframe animates
+// only transform or opacity, and the loops hold still where nobody sees them (a picture
+// scrolled out of sight, the whole page while hidden).
+'use strict';
+
+const { test, assert } = require('./run-e2e.js');
+const k = require('./kilowatt-page.js');
+const seed = require('./seed.js');
+
+// What the compositor moves without a style recalculation or a repaint.
+const CHEAP = new Set(['transform', 'translate', 'scale', 'rotate', 'opacity']);
+
+test('decorations animate only transform and opacity, and hold still off screen and while hidden', async (ctx) => {
+  // Animations as the player has them: not through inSavedGame, which cuts them short.
+  await ctx.context.addInitScript(
+    ([key, rec]) => localStorage.setItem(key, JSON.stringify(rec)),
+    [k.SAVE, { tutarial: ['int', 1], languageSelected: ['int', 1], ...seed.lateGameRecord() }],
+  );
+  await ctx.page.setViewportSize({ width: 390, height: 844 });
+  const page = await ctx.open('/?sw=off');
+  await seed.backInGame(page);
+
+  const costly = await page.evaluate((cheap) => {
+    const found = [];
+    for (const sheet of document.styleSheets) {
+      for (const rule of sheet.cssRules) {
+        const frames = rule instanceof CSSKeyframesRule ? [rule] : rule.cssRules ? [...rule.cssRules].filter((r) => r instanceof CSSKeyframesRule) : [];
+        for (const f of frames) {
+          for (const frame of f.cssRules) {
+            for (let i = 0; i < frame.style.length; i++) {
+              const prop = frame.style[i];
+              if (!cheap.includes(prop)) found.push(`@keyframes ${f.name} ${frame.keyText}: ${prop}`);
+            }
+          }
+        }
+      }
+    }
+    return found;
+  }, [...CHEAP]);
+  assert.deepEqual(costly, []);
+
+  // The state of the loops of a row's picture: running, paused, or none.
+  const picture = (row) =>
+    page.evaluate((r) => {
+      const img = document.querySelector(`[data-name="gen${r}"] [data-name="genButton"] > .img`);
+      const states = img.getAnimations({ subtree: true }).map((a) => a.playState);
+      return states.length ? [...new Set(states)].join(',') : 'none';
+    }, row);
+  // Managed rows run all the time: each picture has its loops.
+  await seed.until(page, async () => (await picture(0)) === 'running', () => picture(0));
+  await seed.until(page, async () => (await picture(8)) === 'paused', () => picture(8));
+
+  await page.locator(k.sel('gen8/genButton')).scrollIntoViewIfNeeded();
+  await seed.until(page, async () => (await picture(8)) === 'running', () => picture(8));
+  await seed.until(page, async () => (await picture(0)) === 'paused', () => picture(0));
+
+  // Hidden, as when the player switches apps: held still, and back as they were.
+  const hide = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+  await hide(true);
+  assert.equal(await picture(8), 'paused');
+  assert.equal(await page.evaluate(() => document.documentElement.classList.contains('kw-hidden')), true);
+  await hide(false);
+  await seed.until(page, async () => (await picture(8)) === 'running', () => picture(8));
+  assert.deepEqual(ctx.pageErrors, []);
+});
