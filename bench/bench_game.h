@@ -1,5 +1,5 @@
-// The real game scene for the benchmarks: a runtime on an in-memory store with a manual
-// clock, and a late-game save.
+// The real game scene for the benchmarks: the headless game on its in-memory store, without
+// videos or game services, and a late-game save.
 #pragma once
 #include <memory>
 #include <string>
@@ -8,21 +8,13 @@
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/os.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
 #include "ratio.h"
 #include "scenes/scenes.h"
 
 namespace kw::bench {
-
-struct QuietOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-};
 
 constexpr int kRows = 9;
 constexpr double kFrame = 1.0 / 60;
@@ -57,31 +49,25 @@ inline void WriteLateGameSave(PrefStore& store, const LocalDateTime& quitAt) {
 }
 
 // The game scene on its own outside world, as a front end runs it.
-class BenchGame {
+class BenchGame : public HeadlessGame {
  public:
+  BenchGame() : HeadlessGame(HeadlessOptions::Bare()) {}
   // Builds the game scene and runs its first frame (the start-up).
   void Open() {
-    rt_ = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, nullptr, nullptr, &os},
-                                    [](Runtime& r, int index) { BuildScene(r, index); });
-    rt_->LoadScene(kGameScene);
-    rt_->Tick(0);
+    HeadlessGame::Open(kGameScene);
+    Rt().Tick(0);
   }
   void Close() {
-    rt_.reset();
+    HeadlessGame::Close();
     log.Clear();
   }
-  bool IsOpen() const { return rt_ != nullptr; }
-  Runtime& Rt() { return *rt_; }
-  scrGameManager& Gm() { return *scrGameManager::Instance(); }
+  scrGameManager& Gm() { return *Controller(); }
   scrGeneratorItem& Row(int i) { return *Gm().gens[static_cast<size_t>(i)]; }
 
   // One frame of play; the front end takes the changes after it.
-  void Frame() {
-    clock.Advance(kFrame);
-    rt_->Tick(kFrame);
-  }
+  void Frame() { HeadlessGame::Frame(kFrame); }
   void Press(const std::string& name) {
-    if (UiNode* n = rt_->Tree().Find(name))
+    if (UiNode* n = Find(name))
       if (auto* b = n->Get<UiButton>()) b->Invoke();
   }
   // Quantity mode 0 (x1) to 3 ("max").
@@ -95,14 +81,9 @@ class BenchGame {
     row.currentProgressTime = static_cast<float>(kFrame / 2);
   }
 
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  QuietOs os;
+  MemoryPrefStore& store = memory;
 
  private:
-  std::unique_ptr<Runtime> rt_;
   int next_ = 0;
 };
 

@@ -6,6 +6,7 @@ endif()
 
 set(KW_FUZZ_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 target_compile_options(kw_game PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
+target_compile_options(kw_headless PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer-no-link)
 
 find_package(SQLite3 REQUIRED)
 
@@ -16,7 +17,7 @@ foreach(src ${KW_FUZZ_SOURCES})
   target_include_directories(${name} PRIVATE "${KW_ROOT}/fuzz" "${KW_ROOT}/apps/cli")
   target_compile_options(${name} PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE ${KW_FUZZ_FLAGS} -fsanitize=fuzzer)
-  target_link_libraries(${name} PRIVATE kw_game kw_warnings)
+  target_link_libraries(${name} PRIVATE kw_headless kw_game kw_warnings)
 endforeach()
 
 # Start-up and play are judged by the soak's invariants, which come with the native store.

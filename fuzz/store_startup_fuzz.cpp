@@ -8,11 +8,8 @@
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "fuzz_input.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
-#include "platform/scripted_services.h"
 #include "records/game_data.h"
 #include "scenes/scenes.h"
 #include "soak.h"
@@ -20,12 +17,6 @@
 namespace {
 
 using namespace kw;
-
-struct NoOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-};
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
@@ -37,37 +28,28 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   fuzz::Input in(data, size);
-  MemoryPrefStore store;
+  HeadlessOptions world;
+  world.clockStart = {2026, 3, 1, 12, 0, 0};
+  world.seed = 11;
+  HeadlessGame host(world);
+  MemoryPrefStore& store = host.memory;
   WriteValues(store, fuzz::ReadEntries(in));
-  ManualClock clock({2026, 3, 1, 12, 0, 0});
-  CapturingLog log;
-  SeededRandomSource random(11);
-  ScriptedAdService ads;
-  ScriptedGameServices services;
-  NoOs os;
   {
-    Runtime rt(HostEnv{&store, &clock, &log, &random, &ads, &services, &os},
-               [](Runtime& r, int index) { BuildScene(r, index); });
     // As the front ends start: the tutorial scene, which hands over when it was done before
     // and is skipped otherwise.
-    rt.LoadScene(kTutorialScene);
+    Runtime& rt = host.Open(kTutorialScene);
     for (int frame = 0; frame < 300; ++frame) {
-      clock.Advance(1.0 / 60);
-      rt.Tick(1.0 / 60);
+      host.Frame(1.0 / 60);
       if (rt.SceneIndex() == kTutorialScene) {
         for (const char* name : {"lang0", "skipButton"})
-          if (UiNode* n = rt.Tree().Find(name))
+          if (UiNode* n = host.Find(name))
             if (auto* b = n->Get<UiButton>()) b->Invoke();
       }
-      if (frame == 150) {
-        rt.Pause(true);
-        clock.Advance(7);
-        rt.Pause(false);
-      }
+      if (frame == 150) host.Background(7);
     }
     if (rt.SceneIndex() != kGameScene) fuzz::Fail("the game scene did not come up");
     {
-      const scrGameManager* gm = scrGameManager::Instance();
+      const scrGameManager* gm = host.Controller();
       if (!gm) fuzz::Fail("the game scene has no controller");
       if (gm->loadingScreen->IsShown()) fuzz::Fail("the loading screen is still up after five seconds");
       // Keys the game never reads stay as they were and are no business of the checks.
@@ -77,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
       const auto breaks = soak::InvariantBreaks(*gm, own);
       if (!breaks.empty()) fuzz::Fail("after five seconds of play:" + Joined(breaks));
     }
-    rt.Quit();
+    host.Quit();
+    host.Close();
   }
   // Once the game has started, nothing it reads needs repair any more.
   const GameData& game = ShippedData();

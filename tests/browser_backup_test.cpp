@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "hosts/browser/browser_backups.h"
 #include "hosts/browser/browser_pref_store.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -313,22 +314,11 @@ TEST(BrowserUnreadableSave, ACopyTheBrowserRefusesIsSaidSo) {
 // ---------------------------------------------------------------------------------------
 // The settings' buttons
 
-struct ScreensOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-  void ShowSaveScreen(const std::string& screen) override { shown.push_back(screen); }
-  std::vector<std::string> shown;
-};
-
 TEST(SaveScreens, TheSettingsButtonsAskTheDeviceForTheirScreens) {
-  MemoryPrefStore store;
-  ManualClock clock{kStart};
-  CapturingLog log;
-  ScriptedRandomSource random;
-  ScreensOs os;
-  Runtime rt(HostEnv{&store, &clock, &log, &random, nullptr, nullptr, &os}, SceneBuilderFor(ShippedData()));
-  rt.LoadScene(1);
+  HeadlessOptions world = HeadlessOptions::Bare();
+  world.clockStart = kStart;
+  HeadlessGame game(world);
+  Runtime& rt = game.Open(kGameScene, ShippedData());
   for (const char* button : {"settingsPage/save/backupsButton", "settingsPage/save/exportButton",
                              "settingsPage/save/importButton"}) {
     UiNode* n = rt.Tree().Find(button);
@@ -336,7 +326,7 @@ TEST(SaveScreens, TheSettingsButtonsAskTheDeviceForTheirScreens) {
     ASSERT_NE(n->Get<UiButton>(), nullptr) << button;
     n->Get<UiButton>()->Invoke();
   }
-  EXPECT_EQ(os.shown, (std::vector<std::string>{"backups", "export", "import"}));
+  EXPECT_EQ(game.os.screens, (std::vector<std::string>{"backups", "export", "import"}));
   EXPECT_EQ(rt.Tree().Find("settingsPage/save/exportButton")->Get<UiButton>()->Binding(), "ShowSaveScreen(export)");
 }
 

@@ -11,17 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/ads.h"
-#include "platform/clock.h"
-#include "platform/game_services.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
-#include "platform/os.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "records/CurrentyConvert.h"
 #include "rewards/scrChestRewardItem.h"
@@ -31,58 +28,6 @@
 #include "services/scrLeaderboard.h"
 
 namespace kw::coretest {
-
-struct TestOs : OperatingSystem {
-  int movedToBack = 0;
-  int quits = 0;
-  void MoveTaskToBack() override { ++movedToBack; }
-  void Quit() override { ++quits; }
-  void OpenUrl(const std::string&) override {}
-};
-
-// Both providers report "ready" exactly when the test says so.
-class FakeAds : public AdService {
- public:
-  void SetReady(bool ready) { second_.ready = ready; }
-  FirstAdProvider& First() override { return first_; }
-  SecondAdProvider& Second() override { return second_; }
-
- private:
-  struct Video : RewardedVideo {
-    void Subscribe(Events) override {}
-    void LoadAd(const std::string&) override {}
-    bool IsLoaded() const override { return false; }
-    void Show() override {}
-  };
-  struct Provider1 : FirstAdProvider {
-    void Initialize(std::function<void()>) override {}
-    RewardedVideo& SharedRewardedVideo() override { return video; }
-    Video video;
-  };
-  struct Provider2 : SecondAdProvider {
-    void Initialize(const std::string&, bool) override {}
-    bool IsReady(const std::string&) const override { return ready; }
-    void Show(const std::string&, std::function<void(ShowResult)>) override {}
-    bool ready = false;
-  };
-  Provider1 first_;
-  Provider2 second_;
-};
-
-// Remembers the scores posted; everything else is accepted silently.
-struct RecordingServices : GameServices {
-  std::vector<std::int64_t> scores;
-  void Initialize() override {}
-  void Activate() override {}
-  void Authenticate(std::function<void(bool)>) override {}
-  void ReportScore(std::int64_t score, const std::string&, std::function<void(bool)>) override {
-    scores.push_back(score);
-  }
-  void ShowLeaderboard(const std::string&) override {}
-  void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
-  void IncrementAchievement(const std::string&, int, std::function<void(bool)>) override {}
-  void ShowAchievements() override {}
-};
 
 struct SceneOptions {
   bool leaderboard = true;
@@ -106,22 +51,22 @@ struct TempDbPath {
 
 // The outside world outlives any number of runs, so a test can restart the game on the
 // same store. Only one run may be open at a time: the controller is a single instance.
-class CoreWorld {
+// The first video provider never answers a load and the game services never answer at all,
+// so only the second provider's readiness (ads.SetSecondReady) decides whether a video is
+// there.
+class CoreWorld : public HeadlessGame {
  public:
-  MemoryPrefStore memory;
+  CoreWorld() {
+    ads.SetFirstLoadOutcome(ScriptedAdService::LoadOutcome::pending());
+    services.SetAnswering(false);
+  }
   PrefStore* store = &memory;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  TestOs os;
-  FakeAds ads;
-  RecordingServices services;
   SceneOptions options;
   // The real game scene, built from `data`, instead of the small one.
   bool gameScene = false;
   GameData data = ShippedData();
 
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
   scrGameManager* gm = nullptr;
   scrDatabase* db = nullptr;
   std::vector<scrGeneratorItem*> rows;
@@ -133,24 +78,22 @@ class CoreWorld {
   // Builds the scene and runs its creation steps; nothing has started yet.
   void Open() {
     Close();
-    HostEnv env{store, &clock, &log, &random, &ads, &services, &os};
+    UseStore(store);
     if (gameScene) {
-      rt = std::make_unique<Runtime>(env, SceneBuilderFor(data));
-      rt->LoadScene(kGameScene);
-      gm = scrGameManager::Instance();
+      rt = &HeadlessGame::Open(kGameScene, data);
+      gm = Controller();
       db = gm->dataBase;
       rows = gm->gens;
       root = &rt->Tree().Root();
       return;
     }
-    rt = std::make_unique<Runtime>(env, [this](Runtime& r, int index) {
+    rt = &HeadlessGame::Open(1, [this](Runtime& r, int index) {
       // Scene 2 holds nothing but another controller, as a later scene with its own copy would.
       if (index == 2)
         r.Tree().Root().AddChild("gameManager").Add<scrGameManager>();
       else
         Build(r);
     });
-    rt->LoadScene(1);
   }
   // Open, then the first frame: every start step, the start-up sequence included.
   void Start(double dt = 0) {
@@ -159,31 +102,25 @@ class CoreWorld {
   }
   // The run ends without a quit, as a crash or a killed process would end it.
   void Close() {
-    rt.reset();
+    HeadlessGame::Close();
+    rt = nullptr;
     gm = nullptr;
     db = nullptr;
     rows.clear();
     gates.clear();
   }
-  void Frame(double dt) {
-    clock.Advance(dt);
-    rt->Tick(dt);
-  }
-  // Plays `seconds` of foreground time in frames of `dt` (exact binary fractions keep the
-  // sums exact).
-  void Play(double seconds, double dt = 0.5) {
-    for (double t = 0; t < seconds; t += dt) Frame(dt);
-  }
-  // Background stay of `seconds`: pause, time passes without frames, resume.
-  void Background(double seconds) {
-    rt->Pause(true);
-    clock.Advance(seconds);
-    rt->Pause(false);
+  // Plays `seconds` of foreground time in frames of `dt`.
+  void Play(double seconds, double dt = 0.5) { HeadlessGame::Play(seconds, dt); }
+  // The scores posted, in order.
+  std::vector<std::int64_t> Scores() const {
+    std::vector<std::int64_t> out;
+    for (const ScriptedGameServices::Score& s : services.ScoresPosted()) out.push_back(s.score);
+    return out;
   }
 
   // A press through the button's binding, whatever its state.
   void Press(const std::string& pathOrName) const {
-    UiNode* n = rt->Tree().Find(pathOrName);
+    UiNode* n = Find(pathOrName);
     ASSERT_NE(n, nullptr) << pathOrName;
     ASSERT_NE(n->Get<UiButton>(), nullptr) << pathOrName;
     n->Get<UiButton>()->Invoke();
@@ -261,21 +198,12 @@ class CoreWorld {
     if (options.leaderboard) gm->leaderBoardScript = &top.AddChild("leaderBoard").Add<scrLeaderboard>();
 
     UiNode& canvas = top.AddChild("canvas");
-    gm->levelDisplayer = &Handle<UiText>(canvas, "levelDisplayer");
+    test::AddAmountHandles(*gm, canvas);
+    test::AddSettingsHandles(*gm, canvas);
+    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
     gm->MarketButtonBack = &Handle<UiImage>(canvas, "MarketButtonBack");
     gm->MenuButtonBack = &Handle<UiImage>(canvas, "MenuButtonBack");
     gm->BoostButtonBack = &Handle<UiImage>(canvas, "BoostButtonBack");
-    gm->minCumRecoinRequiredDisplayer = &Handle<UiText>(canvas, "minCumRecoinRequiredDisplayer");
-    UiNode& money = canvas.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->currentRecoinDisplayer = &Handle<UiText>(canvas, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = &Handle<UiText>(canvas, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = &Handle<UiText>(canvas, "uppanelrecoinDisplayer");
-    gm->currentTeslaCoinDisplayer = &Handle<UiText>(canvas, "currentTeslaCoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = &Handle<UiText>(canvas, "currentCumulatedRecoinDisplayer");
-    gm->clickSound = &Handle<UiSound>(canvas, "clickSound");
-    gm->bgMusic = &Handle<UiSound>(canvas, "bgMusic");
     gm->chestClaimSfx = &Handle<UiSound>(canvas, "chestClaimSfx");
     gm->chestAnimSfx = &Handle<UiSound>(canvas, "chestAnimSfx");
     UiNode& mult = canvas.AddChild("multiplierButton");
@@ -284,15 +212,9 @@ class CoreWorld {
     mult.Add<UiButton>();
     gm->multiplierButtonSprites = {"x/1", "x/10", "x/100", "x/next"};
     gm->idleIncomeDisplayer = &Handle<UiText>(canvas, "idleIncomeDisplayer");
-    gm->boostDurationDisplayer = &Handle<UiImage>(canvas, "boostDurationDisplayer");
     gm->playerAvatar = &Handle<UiImage>(canvas, "playerAvatar");
     gm->profileAvatar = &Handle<UiImage>(canvas, "profileAvatar");
-    gm->soundToggle = &Handle<UiToggle>(canvas, "soundToggle");
-    gm->musicToggle = &Handle<UiToggle>(canvas, "musicToggle");
-    gm->notificationToggle = &Handle<UiToggle>(canvas, "notificationToggle");
     gm->suprizeBallon = &Handle<UiAnimator>(canvas, "suprizeBallon");
-    gm->languageSelector = &Handle<UiDropdown>(canvas, "languageSelector");
-    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
 
     // A Tesla-coin gate on the shown canvas, then one on a hidden panel: both are gathered.
     UiNode& shopGate = canvas.AddChild("shopGate");

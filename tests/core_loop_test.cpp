@@ -69,7 +69,7 @@ TEST_P(CoreBalloonRoll, OutcomeOfOneRoll) {
   CoreWorld w;
   // The game scene has its ad controller; the small scene has none.
   w.gameScene = c.adController;
-  w.ads.SetReady(c.adReady);
+  w.ads.SetSecondReady(c.adReady);
   w.Start();
   w.gm->supriseChange = 75;  // as after an opened balloon
   w.gm->currentSupriseTimer = 0;
@@ -111,7 +111,7 @@ TEST(CoreBalloon, NoAdReadyTriesAgainTenSecondsLater) {
   w.random.Push(80);
   w.Frame(0.5);
   ASSERT_EQ(w.gm->currentSupriseTimer, 10);
-  w.ads.SetReady(true);
+  w.ads.SetSecondReady(true);
   w.random.Push(80);
   w.Play(10);
   EXPECT_EQ(w.random.Remaining(), 1u);

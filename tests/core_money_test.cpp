@@ -96,7 +96,7 @@ TEST(CoreLevel, TwoLevelUpsFromAFreshGame) {
   w.gm->DisplayLevel();
   EXPECT_EQ(w.gm->levelDisplayer->Text(), "Lvl 3");
   EXPECT_EQ(w.store->GetString("level", ""), "3");
-  EXPECT_EQ(w.services.scores, (std::vector<std::int64_t>{2, 3}));
+  EXPECT_EQ(w.Scores(), (std::vector<std::int64_t>{2, 3}));
 
   w.rt->Quit();
   w.Start();
@@ -113,7 +113,7 @@ TEST(CoreLevel, LevelBeyondThirtyTwoBits) {
   EXPECT_EQ(w.gm->levelDisplayer->Text(), "Lvl 100000000000");
   EXPECT_EQ(w.store->GetString("level", ""), "100000000000");
   // The leaderboard takes a 32-bit score: the level is capped, not wrapped.
-  EXPECT_EQ(w.services.scores, (std::vector<std::int64_t>{2147483647}));
+  EXPECT_EQ(w.Scores(), (std::vector<std::int64_t>{2147483647}));
 }
 
 TEST(CoreLevel, LevelUpWithoutLeaderboard) {
@@ -122,7 +122,7 @@ TEST(CoreLevel, LevelUpWithoutLeaderboard) {
   w.Start();
   w.gm->LevelUP();
   EXPECT_EQ(w.store->GetString("level", ""), "2");
-  EXPECT_TRUE(w.services.scores.empty());
+  EXPECT_TRUE(w.Scores().empty());
 }
 
 }  // namespace

@@ -9,37 +9,14 @@
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
-#include "platform/game_services.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
 #include "records/CurrentyConvert.h"
 #include "records/bigint.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw::testing {
-
-// Game services that accept every call and report success.
-class QuietServices : public GameServices {
- public:
-  void Initialize() override {}
-  void Activate() override {}
-  void Authenticate(std::function<void(bool)> done) override {
-    if (done) done(true);
-  }
-  void ReportScore(std::int64_t, const std::string&, std::function<void(bool)> done) override {
-    if (done) done(true);
-  }
-  void ShowLeaderboard(const std::string&) override {}
-  void ReportProgress(const std::string&, double, std::function<void(bool)> done) override {
-    if (done) done(true);
-  }
-  void IncrementAchievement(const std::string&, int, std::function<void(bool)> done) override {
-    if (done) done(true);
-  }
-  void ShowAchievements() override {}
-};
 
 // A record with the balance of the worked price examples: base price 10, income 1, price
 // factor 2, a 60-second cycle.
@@ -68,16 +45,16 @@ struct RowHandles {
   UiText* closedPrice = nullptr;
 };
 
-class GeneratorScene {
+// No videos; game services that accept every call and report success.
+class GeneratorScene : public HeadlessGame {
  public:
-  explicit GeneratorScene(int rows = 3) : rowCount_(rows) {
-    env_.store = &store;
-    env_.clock = &clock;
-    env_.log = &log;
-    env_.random = &random;
-    env_.services = &services;
-    rt = std::make_unique<Runtime>(env_, [this](Runtime& r, int) { Build(r); });
-    rt->LoadScene(1);
+  explicit GeneratorScene(int rows = 3) : HeadlessGame(World()), rowCount_(rows) {
+    rt = &Open(1, [this](Runtime& r, int) { Build(r); });
+  }
+  static HeadlessOptions World() {
+    HeadlessOptions w;
+    w.ads = false;
+    return w;
   }
 
   // Sets a row up from its record, as the start-up does.
@@ -96,12 +73,8 @@ class GeneratorScene {
   }
   std::string Text(const UiText* t) const { return t ? t->Text() : std::string("<none>"); }
 
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  QuietServices services;
-  std::unique_ptr<Runtime> rt;
+  MemoryPrefStore& store = memory;
+  Runtime* rt = nullptr;
 
   scrGameManager* gm = nullptr;
   // Kept off the tree: its start step is the real start-up, which needs the whole scene.
@@ -177,7 +150,6 @@ class GeneratorScene {
   }
 
   int rowCount_;
-  HostEnv env_;
   std::vector<Generator> records_;
 };
 

@@ -6,29 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
-#include "platform/os.h"
 #include "platform/pref_store.h"
 #include "records/game_data.h"
-#include "platform/random.h"
-#include "platform/scripted_services.h"
 #include "presentation/panel_helpers.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "presentation/scrTutarialManager.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw::presentationtest {
-
-struct RecordingOs : OperatingSystem {
-  std::vector<std::string> urls;
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string& url) override { urls.push_back(url); }
-};
 
 // Ids 0 to 2 are translator labels; 100 is the bought-item label. Every other id has a
 // filler text so that 100 is inside every table.
@@ -49,17 +40,16 @@ inline std::vector<LanguageDatabase> TextTables(int count = 3) {
   return tables;
 }
 
-// The outside world shared by both scenes.
-struct World {
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  ScriptedGameServices services;
-  RecordingOs os;
-  bool withServices = true;
+// The outside world shared by both scenes: no videos; game services unless a test says so.
+struct World : HeadlessGame {
+  World() : HeadlessGame(Options()) {}
+  static HeadlessOptions Options() {
+    HeadlessOptions o;
+    o.ads = false;
+    return o;
+  }
+  MemoryPrefStore& store = memory;
 
-  HostEnv Env() { return HostEnv{&store, &clock, &log, &random, nullptr, withServices ? &services : nullptr, &os}; }
   std::vector<std::string> Lines() const {
     std::vector<std::string> out;
     for (const LogLine& l : log.Lines()) out.push_back(l.text);
@@ -79,8 +69,7 @@ class GameScene : public World {
  public:
   explicit GameScene(GameSceneOptions o = {}) : options_(o) {
     withServices = o.services;
-    rt = std::make_unique<Runtime>(Env(), [this](Runtime& r, int) { Build(r); });
-    rt->LoadScene(1);
+    rt = &Open(1, [this](Runtime& r, int) { Build(r); });
     // The first frame runs every start step, the gathering of the translators included.
     if (o.start) rt->Tick(0.1);
   }
@@ -98,7 +87,7 @@ class GameScene : public World {
   UiNode* settings = nullptr;  // a panel with no highlight of its own
   UiNode* managerTab = nullptr;
   UiNode* upgradeTab = nullptr;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 
   bool Shown(const UiImage* highlight) const { return highlight->Node().IsShown(); }
 
@@ -152,12 +141,8 @@ class GameScene : public World {
     handle(gm->MenuButtonBack, "MenuButtonBack")->Node().Hide();
     handle(gm->MarketButtonBack, "MarketButtonBack")->Node().Hide();
     handle(gm->BoostButtonBack, "BoostButtonBack")->Node().Hide();
-    handle(gm->clickSound, "clickSound");
-    handle(gm->bgMusic, "bgMusic");
-    handle(gm->soundToggle, "soundToggle");
-    handle(gm->musicToggle, "musicToggle");
-    handle(gm->notificationToggle, "notificationToggle");
-    handle(gm->languageSelector, "languageSelector")->SetOptions({"English", "Türkçe", "Deutsch"});
+    test::AddSettingsHandles(*gm, canvas);
+    gm->languageSelector->SetOptions({"English", "Türkçe", "Deutsch"});
     handle(gm->currentMoneyDisplayer, "currentMoneyDisplayer");
     handle(gm->levelDisplayer, "levelDisplayer");
   }
@@ -169,7 +154,7 @@ class GameScene : public World {
 class TutorialScene : public World {
  public:
   TutorialScene() {
-    rt = std::make_unique<Runtime>(Env(), [this](Runtime& r, int index) {
+    rt = &Open(kNoScene, [this](Runtime& r, int index) {
       if (index == 0)
         Build(r);
       else
@@ -182,19 +167,14 @@ class TutorialScene : public World {
     rt->Tick(0.1);
   }
   // Frames of 0.25 s until `seconds` have passed.
-  void Play(double seconds) {
-    for (double t = 0; t < seconds; t += 0.25) {
-      clock.Advance(0.25);
-      rt->Tick(0.25);
-    }
-  }
+  void Play(double seconds) { HeadlessGame::Play(seconds, 0.25); }
   bool InGameScene() const { return rt->SceneIndex() == 1 && rt->Tree().Find("gameScene"); }
   std::string Label(const UiButton* b) const { return b->Node().GetInChildren<UiText>()->Text(); }
 
   // One cycle of the tutorial row; its picture button starts it.
   static constexpr float kCycle = 2;
 
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
   scrTutarialManager* tm = nullptr;
   scrGeneratorItem* row = nullptr;
   scrLanguageDatabase* lb = nullptr;
@@ -291,45 +271,24 @@ class TutorialScene : public World {
 
 }  // namespace kw::presentationtest
 
-#include <stdexcept>
-
 #include "scenes/scenes.h"
 
 namespace kw::presentationtest {
 
 // The shipped scenes, driven as a player would: buttons pressed by node name, frames ticked.
+// Press is the player's (false when the button is hidden, off or missing).
 class ShippedScenes : public World {
  public:
-  ShippedScenes() { rt = std::make_unique<Runtime>(Env(), [](Runtime& r, int index) { BuildScene(r, index); }); }
+  ShippedScenes() { rt = &Open(kNoScene); }
   void Start(int scene) {
     rt->LoadScene(scene);
     Frame();
   }
-  void Frame(double dt = 0.25) {
-    clock.Advance(dt);
-    rt->Tick(dt);
-  }
-  void Play(double seconds) {
-    for (double t = 0; t < seconds; t += 0.25) Frame();
-  }
-  UiNode& At(const std::string& path) const {
-    UiNode* n = rt->Tree().Find(path);
-    if (!n) throw std::runtime_error("no node " + path);
-    return *n;
-  }
-  // A press by the player: false when the button is hidden, off or missing.
-  bool Press(const std::string& path) const {
-    UiNode* n = rt->Tree().Find(path);
-    UiButton* b = n ? n->Get<UiButton>() : nullptr;
-    return b && b->Press();
-  }
-  bool Visible(const std::string& path) const {
-    UiNode* n = rt->Tree().Find(path);
-    return n && n->IsShownInHierarchy();
-  }
-  const std::string& TextOf(const std::string& path) const { return At(path).GetInChildren<UiText>()->Text(); }
+  void Frame(double dt = 0.25) { HeadlessGame::Frame(dt); }
+  void Play(double seconds) { HeadlessGame::Play(seconds, 0.25); }
+  UiNode& At(const std::string& path) const { return Node(path); }
 
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 };
 
 }  // namespace kw::presentationtest

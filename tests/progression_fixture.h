@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "records/CurrentyConvert.h"
 #include "rewards/scrAdController.h"
@@ -41,20 +40,16 @@ struct ProgressionOptions {
   bool withAdController = false;
 };
 
-struct ProgressionScene {
+// Videos, no game services.
+struct ProgressionScene : HeadlessGame {
   using Options = ProgressionOptions;
 
   static constexpr const char* kBought = "Bought";
   static constexpr const char* kOffline = "Offline income";
 
-  // The outside world first: it outlives the runtime and everything on its tree.
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  ScriptedAdService ads;
+  MemoryPrefStore& store = memory;
   Options options;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 
   scrGameManager* gm = nullptr;
   scrDatabase* db = nullptr;
@@ -64,29 +59,22 @@ struct ProgressionScene {
   UiNode* premiumPanel = nullptr;
   UiNode* freePanel = nullptr;
 
-  ProgressionScene() = default;
-  explicit ProgressionScene(Options o) : options(std::move(o)) {}
+  static HeadlessOptions World() {
+    HeadlessOptions w;
+    w.services = false;
+    return w;
+  }
+  ProgressionScene() : HeadlessGame(World()) {}
+  explicit ProgressionScene(Options o) : HeadlessGame(World()), options(std::move(o)) {}
 
   // Builds the scene and runs the start-up (the first frame, of no length).
   void Start() {
-    HostEnv env;
-    env.store = &store;
-    env.clock = &clock;
-    env.log = &log;
-    env.random = &random;
-    env.ads = &ads;
-    rt = std::make_unique<Runtime>(env, [this](Runtime& r, int) { Build(r); });
-    rt->LoadScene(1);
+    rt = &Open(1, [this](Runtime& r, int) { Build(r); });
     rt->Tick(0);
   }
 
   // Time passes in play: the clocks move and the frames run.
-  void Play(double seconds, double step = 0.5) {
-    for (double t = 0; t < seconds; t += step) {
-      clock.Advance(step);
-      rt->Tick(step);
-    }
-  }
+  void Play(double seconds, double step = 0.5) { HeadlessGame::Play(seconds, step); }
 
   // The game was last saved this many seconds before now.
   void SavedSecondsAgo(long long seconds) {
@@ -147,23 +135,8 @@ struct ProgressionScene {
 
     UiNode& top = game.AddChild("top");
     gm->loadingScreen = &top.AddChild("loadingScreen");
-    gm->levelDisplayer = Make<UiText>(top, "levelDisplayer");
-    UiNode& money = top.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->currentRecoinDisplayer = Make<UiText>(top, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = Make<UiText>(top, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = Make<UiText>(top, "uppanelrecoinDisplayer");
-    gm->currentTeslaCoinDisplayer = Make<UiText>(top, "currentTeslaCoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = Make<UiText>(top, "currentCumulatedRecoinDisplayer");
-    gm->minCumRecoinRequiredDisplayer = Make<UiText>(top, "minCumRecoinRequiredDisplayer");
-    gm->boostDurationDisplayer = Make<UiImage>(top, "boostDurationDisplayer");
-    gm->clickSound = Make<UiSound>(top, "clickSound");
-    gm->bgMusic = Make<UiSound>(top, "bgMusic");
-    gm->languageSelector = Make<UiDropdown>(top, "languageSelector");
-    gm->soundToggle = Make<UiToggle>(top, "soundToggle");
-    gm->musicToggle = Make<UiToggle>(top, "musicToggle");
-    gm->notificationToggle = Make<UiToggle>(top, "notificationToggle");
+    AddAmountHandles(*gm, top);
+    AddSettingsHandles(*gm, top);
 
     gm->idlePanel = &game.AddChild("idlePanel");
     gm->idlePanel->Hide();

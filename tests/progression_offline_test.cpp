@@ -358,7 +358,7 @@ TEST(ProgressionOffline, OfferNotCollectedIsOfferedAgainWithTheNewIncome) {
 
   // Quit without collecting; come back an hour later.
   s.rt->Quit();
-  s.rt.reset();
+  s.Close();
   s.clock.Advance(3600);
   s.Start();
   EXPECT_EQ(s.gm->currentIdleIncome, 110 + 11 * 360);

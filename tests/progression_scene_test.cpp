@@ -16,15 +16,7 @@ std::string Translation(int id) {
 }
 
 // The game closes and opens again `seconds` later on the same store.
-void Reopen(SceneRuntime& s, double seconds) {
-  s.rt->Quit();
-  s.rt.reset();
-  s.clock.Advance(seconds);
-  s.rt = std::make_unique<Runtime>(HostEnv{&s.store, &s.clock, &s.log, &s.random, nullptr, nullptr, &s.os},
-                                   SceneBuilderFor(ShippedData()));
-  s.rt->LoadScene(kGameScene);
-  s.rt->Tick(0);
-}
+void Reopen(SceneRuntime& s, double seconds) { s.Reopen(seconds); }
 
 TEST(ProgressionScene, HiredManagerEarnsWhileTheGameIsClosed) {
   SceneRuntime s(kGameScene);

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "controller_handles.h"
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
 #include "presentation/scrLanguageDatabase.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrChestRewardItem.h"
@@ -36,21 +35,15 @@ struct RewardsSceneOptions {
   unsigned seed = 1;
 };
 
-struct RewardsScene {
+struct RewardsScene : HeadlessGame {
   using Options = RewardsSceneOptions;
 
-  // The outside world first: it outlives the runtime and everything on its tree.
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  std::unique_ptr<SeededRandomSource> seededRandom;
-  ScriptedAdService ads;
+  MemoryPrefStore& store = memory;
   // Balance data, copied into the scene's database when it is built.
   scrDatabase data;
   std::vector<LanguageDatabase> tables;
   Options options;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 
   scrGameManager* gm = nullptr;
   scrDatabase* db = nullptr;
@@ -74,7 +67,17 @@ struct RewardsScene {
     return o;
   }
 
-  explicit RewardsScene(Options o = Options()) : options(o) {
+  // No game services; videos unless the options say otherwise; with `seeded`, no draws are
+  // scripted and the seed's come instead.
+  static HeadlessOptions World(const Options& o) {
+    HeadlessOptions w;
+    w.ads = o.withAds;
+    w.services = false;
+    if (o.seeded) w.seed = o.seed;
+    return w;
+  }
+
+  explicit RewardsScene(Options o = Options()) : HeadlessGame(World(o)), options(o) {
     for (const char* t : {"Owned", "Alindi", "Gekauft"}) {
       LanguageDatabase table;
       table.language = static_cast<LanguageEnum>(tables.size());
@@ -100,20 +103,13 @@ struct RewardsScene {
     data.ShopItemList = {{50, 1000, ItemRewardType::money},
                        {10, 10, ItemRewardType::recoin},
                        {5, 3, ItemRewardType::teslaCoin}};
-    if (o.seeded) seededRandom = std::make_unique<SeededRandomSource>(o.seed);
   }
 
+  // The runtime goes before the balance data it was built from.
+  ~RewardsScene() { Close(); }
+
   // Builds the scene and creates its components; call after configuring `ads`.
-  void Start() {
-    HostEnv env;
-    env.store = &store;
-    env.clock = &clock;
-    env.log = &log;
-    env.random = seededRandom ? static_cast<RandomSource*>(seededRandom.get()) : &random;
-    env.ads = options.withAds ? &ads : nullptr;
-    rt = std::make_unique<Runtime>(env, [this](Runtime& r, int) { Build(r); });
-    rt->LoadScene(1);
-  }
+  void Start() { rt = &Open(1, [this](Runtime& r, int) { Build(r); }); }
 
   // Runs the start step of every component (the controller gathers its gates).
   void Begin() { rt->Tick(0); }
@@ -164,34 +160,19 @@ struct RewardsScene {
     gm->isSoundOn = true;
 
     UiNode& top = game.AddChild("top");
-    gm->currentTeslaCoinDisplayer = Make<UiText>(top, "currentTeslaCoinDisplayer");
-    UiNode& money = top.AddChild("currentMoneyDisplayer");
-    gm->currentMoneyDisplayer = &money.Add<UiText>();
-    money.Add<UiAnimator>();
-    gm->levelDisplayer = Make<UiText>(top, "levelDisplayer");
-    gm->currentRecoinDisplayer = Make<UiText>(top, "currentRecoinDisplayer");
-    gm->topPanelRecoinDisplayer = Make<UiText>(top, "topPanelRecoinDisplayer");
-    gm->uppanelrecoinDisplayer = Make<UiText>(top, "uppanelrecoinDisplayer");
-    gm->currentCumulatedRecoinDisplayer = Make<UiText>(top, "currentCumulatedRecoinDisplayer");
-    gm->minCumRecoinRequiredDisplayer = Make<UiText>(top, "minCumRecoinRequiredDisplayer");
-    gm->boostDurationDisplayer = Make<UiImage>(top, "boostDurationDisplayer");
+    AddAmountHandles(*gm, top);
+    AddSettingsHandles(*gm, top);
+    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
     gm->idleIncomeDisplayer = Make<UiText>(top, "idleIncomeDisplayer");
     gm->idlePanel = &top.AddChild("idlePanel");
     gm->idlePanel->Hide();
     gm->rebornButtons = {Make<UiButton>(top, "rebornFree"), Make<UiButton>(top, "rebornPremium")};
     gm->playerAvatar = Make<UiImage>(top, "playerAvatar");
     gm->profileAvatar = Make<UiImage>(top, "profileAvatar");
-    gm->clickSound = Make<UiSound>(top, "clickSound");
     gm->chestAnimSfx = Make<UiSound>(top, "chestAnimSfx");
     gm->chestClaimSfx = Make<UiSound>(top, "chestClaimSfx");
     gm->suprizeBallon = Make<UiAnimator>(top, "suprizeBallon");
-    gm->bgMusic = Make<UiSound>(top, "bgMusic");
     gm->loadingScreen = &top.AddChild("loadingScreen");
-    gm->languageSelector = Make<UiDropdown>(top, "languageSelector");
-    gm->languageSelector->SetOptions({"English", "Turkce", "Deutsch"});
-    gm->soundToggle = Make<UiToggle>(top, "soundToggle");
-    gm->musicToggle = Make<UiToggle>(top, "musicToggle");
-    gm->notificationToggle = Make<UiToggle>(top, "notificationToggle");
     gm->MarketButtonBack = Make<UiImage>(top, "MarketButtonBack");
     gm->MenuButtonBack = Make<UiImage>(top, "MenuButtonBack");
     gm->BoostButtonBack = Make<UiImage>(top, "BoostButtonBack");

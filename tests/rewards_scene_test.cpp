@@ -9,11 +9,8 @@
 #include "core/scrGameManager.h"
 #include "engine/runtime.h"
 #include "generators/scrGeneratorItem.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/os.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
 #include "platform/scripted_ads.h"
 #include "rewards/scrAdController.h"
 #include "rewards/scrSuprisePanel.h"
@@ -22,40 +19,28 @@
 namespace kw::test {
 namespace {
 
-struct NoOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-};
+HeadlessOptions WithoutServices() {
+  HeadlessOptions w;
+  w.services = false;
+  return w;
+}
 
-// The game scene on a store that outlives it, so a second Game plays the next run.
-struct Game {
-  Game(MemoryPrefStore& store, ScriptedAdService& ads) {
-    rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, &ads, nullptr, &os},
-                                   SceneBuilderFor(ShippedData()));
-    rt->LoadScene(kGameScene);
+// The game scene on a store and videos that outlive it, so a second Game plays the next run.
+struct Game : HeadlessGame {
+  Game(MemoryPrefStore& store, ScriptedAdService& ads) : HeadlessGame(WithoutServices()) {
+    UseStore(&store);
+    UseAds(&ads);
+    rt = &Open(kGameScene, ShippedData());
     Run(0.1);
   }
-  scrGameManager& gm() const { return *scrGameManager::Instance(); }
-  UiNode& Node(const std::string& name) const {
-    UiNode* n = rt->Tree().Find(name);
-    if (!n) throw std::runtime_error("no node " + name);
-    return *n;
-  }
+  scrGameManager& gm() const { return *Controller(); }
   UiButton& Button(const std::string& name) const { return *Node(name).Get<UiButton>(); }
   void Press(const std::string& name) const { Button(name).Invoke(); }
   void Run(double seconds, double step = 0.1) {
-    for (double t = 0; t < seconds - 1e-9; t += step) {
-      clock.Advance(step);
-      rt->Tick(step);
-    }
+    for (double t = 0; t < seconds - 1e-9; t += step) Frame(step);
   }
 
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  NoOs os;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 };
 
 TEST(RewardsScene, AnOwnedAvatarIsNeverSoldAgain) {

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/pref_store.h"
+#include "hosts/headless/headless_game.h"
 
 namespace kw {
 namespace {
@@ -34,18 +32,15 @@ struct Probe : Component {
   std::string name_;
 };
 
-struct Scene {
+struct Scene : HeadlessGame {
   explicit Scene(std::function<void(Runtime&, Scene&)> build) {
-    rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log}, [this, build](Runtime& r, int) { build(r, *this); });
+    rt = &Open(kNoScene, [this, build](Runtime& r, int) { build(r, *this); });
   }
   Probe& Add(Runtime& r, const std::string& name) {
     return r.Tree().Root().AddChild(name).Add<Probe>(events, name);
   }
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
   std::vector<std::string> events;
-  std::unique_ptr<Runtime> rt;
+  Runtime* rt = nullptr;
 };
 
 TEST(RuntimeCreateTest, DestroyedDuringCreationIsNeverCreatedOrShown) {

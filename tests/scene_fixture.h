@@ -1,62 +1,36 @@
-// A runtime holding one of the two real scenes, with the outside world of a test.
+// Tests on the two real scenes, with the outside world of a test: the headless game without
+// videos or game services.
 #pragma once
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/clock.h"
-#include "platform/log.h"
-#include "platform/os.h"
-#include "platform/pref_store.h"
-#include "platform/random.h"
+#include "hosts/headless/headless_game.h"
 #include "scenes/scenes.h"
 
 namespace kw::scenetest {
 
-struct QuietOs : OperatingSystem {
-  void MoveTaskToBack() override {}
-  void Quit() override {}
-  void OpenUrl(const std::string&) override {}
-};
-
-class SceneRuntime {
+class SceneRuntime : public HeadlessGame {
  public:
   // Without `load`, the caller fills the store and loads the scene itself.
-  explicit SceneRuntime(int index, const GameData& data = ShippedData(), bool load = true) {
-    rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, nullptr, nullptr, &os},
-                                   SceneBuilderFor(data));
-    if (load) rt->LoadScene(index);
+  explicit SceneRuntime(int index, const GameData& data = ShippedData(), bool load = true) : HeadlessGame(HeadlessOptions::Bare()) {
+    rt = &Open(load ? index : kNoScene, data);
   }
 
-  UiNode& Node(const std::string& pathOrName) const {
-    UiNode* n = rt->Tree().Find(pathOrName);
-    if (!n) throw std::runtime_error("no node " + pathOrName);
-    return *n;
-  }
-  template <class T>
-  T& Handle(const std::string& pathOrName) const {
-    T* h = Node(pathOrName).Get<T>();
-    if (!h) throw std::runtime_error("no such handle on " + pathOrName);
-    return *h;
-  }
   // A press through the binding, whatever the button's state.
-  void Press(const std::string& pathOrName) const { Handle<UiButton>(pathOrName).Invoke(); }
-  bool Visible(const std::string& pathOrName) const { return Node(pathOrName).IsShownInHierarchy(); }
-  void Run(double seconds, double step = 0.1) {
-    for (double t = 0; t < seconds; t += step) {
-      clock.Advance(step);
-      rt->Tick(step);
-    }
+  void Press(const std::string& pathOrName) const { Invoke(pathOrName); }
+  void Run(double seconds, double step = 0.1) { Play(seconds, step); }
+  // The game quits and opens again on the same store `secondsAway` later, to its first frame.
+  void Reopen(double secondsAway = 0) {
+    Quit();
+    Close();
+    clock.Advance(secondsAway);
+    rt = &Open(kGameScene, ShippedData());
+    rt->Tick(0);
   }
 
-  MemoryPrefStore store;
-  ManualClock clock;
-  CapturingLog log;
-  ScriptedRandomSource random;
-  QuietOs os;
-  std::unique_ptr<Runtime> rt;
+  MemoryPrefStore& store = memory;
+  Runtime* rt = nullptr;
 };
 
 // Every node of the tree below the root, depth first.

@@ -29,15 +29,7 @@ struct Game {
   scrStatistics& Stats() const { return *Gm().statistics; }
   std::string Shown(const std::string& row) const { return s.Handle<UiText>(row + "Displayer").Text(); }
   // The game closes and starts again on the same store.
-  void Reopen(double secondsAway = 0) {
-    s.rt->Quit();
-    s.rt.reset();
-    s.clock.Advance(secondsAway);
-    s.rt = std::make_unique<Runtime>(HostEnv{&s.store, &s.clock, &s.log, &s.random, nullptr, nullptr, &s.os},
-                                     SceneBuilderFor(ShippedData()));
-    s.rt->LoadScene(kGameScene);
-    s.rt->Tick(0);
-  }
+  void Reopen(double secondsAway = 0) { s.Reopen(secondsAway); }
   SceneRuntime s;
 };
 

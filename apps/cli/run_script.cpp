@@ -17,31 +17,16 @@
 #include <vector>
 
 #include "core/scrGameManager.h"
-#include "engine/runtime.h"
+#include "hosts/headless/headless_game.h"
 #include "hosts/native/real_clock.h"
 #include "hosts/native/sqlite_pref_store.h"
 #include "platform/clock.h"
 #include "platform/log.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
-#include "platform/scripted_services.h"
 #include "scenes/scenes.h"
 
 namespace {
 
 using namespace kw;
-
-// The device as the driver plays it: the back key pauses after the frame, a quit request
-// closes the run after the frame.
-class DriverOs : public OperatingSystem {
- public:
-  void MoveTaskToBack() override { toBack = true; }
-  void Quit() override { quit = true; }
-  void OpenUrl(const std::string& url) override { opened.push_back(url); }
-  bool toBack = false;
-  bool quit = false;
-  std::vector<std::string> opened;
-};
 
 // Lines go to the capture (for `log`) and to stderr when asked to.
 class DriverLog : public CapturingLog {
@@ -67,31 +52,27 @@ struct StoreRefused {
   std::string message;
 };
 
+// The device as the driver plays it: the back key pauses after the frame, a quit request
+// closes the run after the frame.
 class Driver {
  public:
-  Driver(std::string storePath, LocalDateTime start) : storePath_(std::move(storePath)), clock_(start) {}
+  Driver(std::string storePath, LocalDateTime start) : storePath_(std::move(storePath)), game_(Options(start)) {
+    game_.UseLog(&log_);
+  }
 
   // A new run of the game on the same store: as if the program started again.
   void Start() {
-    runtime_.reset();
+    game_.Relaunch();
+    runtime_ = nullptr;
     // The previous run lets go of the file (and its lock) before the next one opens it.
+    game_.UseStore(nullptr);
     store_.reset();
     store_ = std::make_unique<SqlitePrefStore>(storePath_, &log_);
     if (store_->Refused()) throw StoreRefused{store_->StateMessage()};
     if (!store_->Notice().empty()) log_.Error(store_->Notice());
     if (store_->State() != StoreState::Ok) log_.Error(store_->StateMessage());
-    clock_.RestartRealTime();
-    os_ = DriverOs{};
-    HostEnv env;
-    env.store = store_.get();
-    env.clock = &clock_;
-    env.log = &log_;
-    env.random = &random_;
-    env.os = &os_;
-    env.ads = &ads_;
-    env.services = &services_;
-    runtime_ = std::make_unique<Runtime>(env, [](Runtime& rt, int index) { BuildScene(rt, index); });
-    runtime_->LoadScene(0);
+    game_.UseStore(store_.get());
+    runtime_ = &game_.Open(kTutorialScene);
     closed_ = false;
   }
 
@@ -163,11 +144,11 @@ class Driver {
     } else if (s == "sleep") {
       // Time passes with no frame: the game is closed or in the background.
       Need(w, 2);
-      clock_.Advance(Number(w[1]));
+      game_.Sleep(Number(w[1]));
     } else if (s == "clock") {
       // The device clock is set forward or back; no time passes.
       Need(w, 2);
-      clock_.Shift(static_cast<std::int64_t>(Number(w[1])));
+      game_.clock.Shift(static_cast<std::int64_t>(Number(w[1])));
     } else if (s == "ad") {
       Need(w, 3);
       Ad(w);
@@ -175,17 +156,17 @@ class Driver {
       // Sends the surprise balloon at once, as if a roll had released it; `tap suprizeBallon`
       // then opens its offer.
       Running();
-      scrGameManager* gm = scrGameManager::Instance();
+      scrGameManager* gm = game_.Controller();
       if (!gm) throw ScriptError{"no game scene yet (the balloon flies there)"};
       gm->SendSuprise();
     } else if (s == "signin") {
       Need(w, 2);
-      services_.SetSignInSucceeds(OnOff(w[1], "ok", "fail"));
+      game_.services.SetSignInSucceeds(OnOff(w[1], "ok", "fail"));
     } else if (s == "score") {
       Need(w, 2);
-      services_.SetScorePostSucceeds(OnOff(w[1], "ok", "fail"));
+      game_.services.SetScorePostSucceeds(OnOff(w[1], "ok", "fail"));
     } else if (s == "random") {
-      for (size_t i = 1; i < w.size(); ++i) random_.Push(static_cast<int>(Number(w[i])));
+      for (size_t i = 1; i < w.size(); ++i) game_.random.Push(static_cast<int>(Number(w[i])));
     } else {
       throw ScriptError{"unknown step '" + s + "'"};
     }
@@ -202,47 +183,29 @@ class Driver {
   bool LastSaveFailed() const { return store_ && store_->LastFlushFailed(); }
 
  private:
-  // The driver's clock: real time restarts with each run, the wall clock runs on.
-  class Clock : public GameClock {
-   public:
-    explicit Clock(LocalDateTime start) : wall_(start.ToSeconds()) {}
-    double RealTimeSinceStartup() const override { return real_; }
-    LocalDateTime LocalNow() const override {
-      return LocalDateTime::FromSeconds(wall_ + static_cast<std::int64_t>(std::floor(wallFrac_)));
-    }
-    void Advance(double s) {
-      real_ += s;
-      wallFrac_ += s;
-    }
-    void Shift(std::int64_t s) { wall_ += s; }
-    void RestartRealTime() { real_ = 0; }
-
-   private:
-    double real_ = 0;
-    std::int64_t wall_;
-    double wallFrac_ = 0;
-  };
+  static HeadlessOptions Options(LocalDateTime start) {
+    HeadlessOptions o;
+    o.clockStart = start;
+    return o;
+  }
 
   void Advance(double seconds, double step) {
     if (closed_) {
-      clock_.Advance(seconds);
+      game_.Sleep(seconds);
       return;
     }
     double left = seconds;
     while (left > 1e-12) {
       double dt = left < step ? left : step;
-      clock_.Advance(dt);
+      game_.clock.Advance(dt);
       left -= dt;
       if (runtime_->Paused()) continue;
       runtime_->Tick(dt);
-      if (os_.toBack) {
-        os_.toBack = false;
-        runtime_->Pause(true);
-      }
-      if (os_.quit) {
+      if (game_.os.TakeMoveToBack()) runtime_->Pause(true);
+      if (game_.os.TakeQuit()) {
         runtime_->Quit();
         closed_ = true;
-        clock_.Advance(left);
+        game_.Sleep(left);
         return;
       }
     }
@@ -250,22 +213,23 @@ class Driver {
 
   // What each rewarded-video provider does next.
   void Ad(const std::vector<std::string>& w) {
+    ScriptedAdService& ads = game_.ads;
     const std::string& what = w[2];
     if (w[1] == "first") {
-      if (what == "loaded") ads_.SetFirstLoadOutcome(ScriptedAdService::LoadOutcome::loaded());
+      if (what == "loaded") ads.SetFirstLoadOutcome(ScriptedAdService::LoadOutcome::loaded());
       else if (what == "failed") {
         std::string msg;
         for (size_t i = 3; i < w.size(); ++i) msg += (msg.empty() ? "" : " ") + w[i];
-        ads_.SetFirstLoadOutcome(ScriptedAdService::LoadOutcome::failed(msg.empty() ? "No fill" : msg));
-      } else if (what == "finished") ads_.SetFirstShowOutcome(ScriptedAdService::ShowOutcome::finished);
-      else if (what == "closed") ads_.SetFirstShowOutcome(ScriptedAdService::ShowOutcome::closedEarly);
+        ads.SetFirstLoadOutcome(ScriptedAdService::LoadOutcome::failed(msg.empty() ? "No fill" : msg));
+      } else if (what == "finished") ads.SetFirstShowOutcome(ScriptedAdService::ShowOutcome::finished);
+      else if (what == "closed") ads.SetFirstShowOutcome(ScriptedAdService::ShowOutcome::closedEarly);
       else throw ScriptError{"ad first: loaded, failed [MESSAGE], finished or closed"};
     } else if (w[1] == "second") {
-      if (what == "ready") ads_.SetSecondReady(true);
-      else if (what == "notready") ads_.SetSecondReady(false);
-      else if (what == "finished") ads_.SetSecondResult(ShowResult::Finished);
-      else if (what == "skipped") ads_.SetSecondResult(ShowResult::Skipped);
-      else if (what == "failed") ads_.SetSecondResult(ShowResult::Failed);
+      if (what == "ready") ads.SetSecondReady(true);
+      else if (what == "notready") ads.SetSecondReady(false);
+      else if (what == "finished") ads.SetSecondResult(ShowResult::Finished);
+      else if (what == "skipped") ads.SetSecondResult(ShowResult::Skipped);
+      else if (what == "failed") ads.SetSecondResult(ShowResult::Failed);
       else throw ScriptError{"ad second: ready, notready, finished, skipped or failed"};
     } else {
       throw ScriptError{"ad: first or second"};
@@ -295,13 +259,11 @@ class Driver {
     return buf;
   }
   UiNode& Node(const std::string& name) const {
-    UiNode* n = runtime_->Tree().Find(name);
-    if (!n) {
-      int count = runtime_->Tree().CountNamed(name);
-      throw ScriptError{count > 1 ? "node name '" + name + "' is not unique; give its path"
-                                  : "unknown node '" + name + "'"};
+    try {
+      return game_.Node(name);
+    } catch (const NodeNotFound& e) {
+      throw ScriptError{e.what()};
     }
-    return *n;
   }
   static void Print(const std::string& line) {
     std::string flat = line;
@@ -311,14 +273,11 @@ class Driver {
   }
 
   std::string storePath_;
-  Clock clock_;
   DriverLog log_;
-  ScriptedRandomSource random_;
-  ScriptedAdService ads_;
-  ScriptedGameServices services_;
-  DriverOs os_;
+  // Declared before the game: the runtime lets go of the store before the store closes.
   std::unique_ptr<SqlitePrefStore> store_;
-  std::unique_ptr<Runtime> runtime_;
+  HeadlessGame game_;
+  Runtime* runtime_ = nullptr;
   bool closed_ = true;
 };
 

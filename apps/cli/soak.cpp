@@ -16,13 +16,11 @@
 #include "engine/runtime.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "hosts/headless/headless_game.h"
 #include "hosts/native/sqlite_pref_store.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
-#include "platform/scripted_ads.h"
-#include "platform/scripted_services.h"
 #include "records/CurrentyConvert.h"
 #include "rewards/scrSuprisePanel.h"
 #include "scenes/scenes.h"
@@ -37,36 +35,6 @@ constexpr int kFramesBetweenLooks = 10;
 constexpr int kMaxBuysPerLook = 25;
 constexpr double kHour = 3600;
 constexpr float kMaxBoost = 28800;
-
-// Real time restarts with each run of the game; the device's clock runs on and can be set.
-class SoakClock : public GameClock {
- public:
-  explicit SoakClock(LocalDateTime start) : wall_(start.ToSeconds()) {}
-  double RealTimeSinceStartup() const override { return real_; }
-  LocalDateTime LocalNow() const override {
-    return LocalDateTime::FromSeconds(wall_ + static_cast<std::int64_t>(std::floor(passed_)));
-  }
-  void Advance(double s) {
-    real_ += s;
-    passed_ += s;
-  }
-  void Jump(std::int64_t s) { wall_ += s; }
-  void RestartRealTime() { real_ = 0; }
-
- private:
-  double real_ = 0;
-  std::int64_t wall_;
-  double passed_ = 0;
-};
-
-class SoakOs : public OperatingSystem {
- public:
-  void MoveTaskToBack() override { toBack = true; }
-  void Quit() override { quit = true; }
-  void OpenUrl(const std::string&) override {}
-  bool toBack = false;
-  bool quit = false;
-};
 
 // Information lines are the game's chatter; warnings and errors are counted, line by line,
 // for the summary.
@@ -95,8 +63,9 @@ bool Tap(UiButton* b) {
 
 class Soak {
  public:
-  Soak(const Options& o, std::ostream& out)
-      : o_(o), out_(out), clock_({2026, 1, 1, 9, 0, 0}), random_(o.seed), dice_(o.seed * 7919 + 17) {}
+  Soak(const Options& o, std::ostream& out) : o_(o), out_(out), game_(World(o.seed)), dice_(o.seed * 7919 + 17) {
+    game_.UseLog(&log_);
+  }
 
   Report Run() {
     const auto began = std::chrono::steady_clock::now();
@@ -129,9 +98,9 @@ class Soak {
       if (every && (report_.hours / every != (report_.hours - block) / every || report_.hours == hours))
         Progress(hours, began);
     }
-    if (rt_) {
-      rt_->Quit();
-      rt_.reset();
+    if (game_.IsOpen()) {
+      game_.Quit();
+      game_.Close();
     }
     report_.warnings = log_.warnings;
     report_.errors = log_.errors;
@@ -149,7 +118,14 @@ class Soak {
     std::vector<UiButton*> rowTaps;
   };
 
-  scrGameManager* Gm() const { return scrGameManager::Instance(); }
+  // Real time restarts with each run of the game; the device's clock runs on and can be set.
+  static HeadlessOptions World(std::uint64_t seed) {
+    HeadlessOptions w;
+    w.clockStart = {2026, 1, 1, 9, 0, 0};
+    w.seed = seed;
+    return w;
+  }
+  scrGameManager* Gm() const { return game_.Controller(); }
   bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(dice_) < p; }
   int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(dice_); }
 
@@ -158,6 +134,7 @@ class Soak {
       store_ = std::make_unique<MemoryPrefStore>();
       return;
     }
+    game_.UseStore(nullptr);
     store_.reset();
     auto disk = std::make_unique<SqlitePrefStore>(o_.storePath, &log_);
     if (disk->Refused()) throw std::runtime_error(disk->StateMessage());
@@ -181,11 +158,9 @@ class Soak {
 
   // A new run of the program on the same store.
   void Start() {
-    clock_.RestartRealTime();
-    os_ = SoakOs{};
-    rt_ = std::make_unique<Runtime>(HostEnv{store_.get(), &clock_, &log_, &random_, &ads_, &services_, &os_},
-                                    [](Runtime& rt, int index) { BuildScene(rt, index); });
-    rt_->LoadScene(kTutorialScene);
+    game_.Relaunch();
+    game_.UseStore(store_.get());
+    rt_ = &game_.Open(kTutorialScene);
     // Through the tutorial as a hurried player goes: a language, then skip.
     for (int i = 0; i < 10 && rt_->SceneIndex() != kGameScene; ++i) {
       Frame();
@@ -229,15 +204,13 @@ class Soak {
   }
 
   void Frame() {
-    clock_.Advance(kFrame);
-    rt_->Tick(kFrame);
+    game_.Frame(kFrame);
     ++report_.frames;
-    if (os_.toBack) {
-      os_.toBack = false;
+    if (game_.os.TakeMoveToBack()) {
       rt_->Pause(true);
       rt_->Pause(false);
     }
-    if (os_.quit) report_.breaks.push_back("the game asked to quit in the middle of play");
+    if (game_.os.QuitPending()) report_.breaks.push_back("the game asked to quit in the middle of play");
   }
 
   void Play(double seconds) {
@@ -251,23 +224,23 @@ class Soak {
   void Away(double seconds, bool closed) {
     const double r = std::uniform_real_distribution<double>(0, 1)(dice_);
     if (!closed && r >= 0.3) {
-      rt_->Pause(true);
-      clock_.Advance(seconds);
-      rt_->Pause(false);
+      game_.Background(seconds);
       return;
     }
     if (!closed && r < 0.1) {
-      rt_.reset();
+      game_.Close();
+      game_.UseStore(nullptr);
       KillStore();
       ++report_.kills;
     } else {
-      rt_->Quit();
-      rt_.reset();
+      game_.Quit();
+      game_.Close();
     }
-    clock_.Advance(seconds);
+    rt_ = nullptr;
+    game_.Sleep(seconds);
     // Now and then the device clock is set forward or back while the game is closed.
     if (Chance(0.03)) {
-      clock_.Jump((Chance(0.5) ? -1 : 1) * static_cast<std::int64_t>(Between(1, 6)) * 3600);
+      game_.clock.Shift((Chance(0.5) ? -1 : 1) * static_cast<std::int64_t>(Between(1, 6)) * 3600);
       ++report_.clockJumps;
     }
     ++report_.restarts;
@@ -362,15 +335,12 @@ class Soak {
 
   Options o_;
   std::ostream& out_;
-  SoakClock clock_;
-  SeededRandomSource random_;
-  std::mt19937_64 dice_;  // the player's own choices, apart from the game's draws
-  ScriptedAdService ads_;
-  ScriptedGameServices services_;
-  SoakOs os_;
   SoakLog log_;
+  // Before the game, which lets go of them first.
   std::unique_ptr<PrefStore> store_;
-  std::unique_ptr<Runtime> rt_;
+  HeadlessGame game_;
+  Runtime* rt_ = nullptr;
+  std::mt19937_64 dice_;  // the player's own choices, apart from the game's draws
   Ui ui_;
   int balloonFlights_ = 0;
   Report report_;

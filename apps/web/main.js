@@ -114,12 +114,19 @@
   const services = KW.services.createServices({
     records: {
       read: () => (game ? game.servicesRecords() : null),
-      write: (text) => deliver((g) => g.keepServicesRecords(text)),
+      // `now`: on disk at once (the player's token), not with the next save.
+      write: (text, now) => deliver((g) => g.keepServicesRecords(text) && now && g.flush()),
     },
     deliver,
     params,
     toast,
     overlay,
+    text: (key) => (game ? game.text(key) : ''),
+    language: () => (game ? Math.max(0, game.language()) : 0),
+    fetch: window.fetch ? (...a) => window.fetch(...a) : null,
+    storage,
+    events: window,
+    live: () => !!game && !closed,
   });
   const saves = KW.saves.createSaves({
     document,
@@ -300,6 +307,15 @@
     }
   }
 
+  // The back key closes the sheet on top first: the save's screens, or the services' ones.
+  function closeSheet() {
+    if (saves.close()) return true;
+    const sheet = document.querySelector('.svc-overlay');
+    if (!sheet) return false;
+    sheet.close();
+    return true;
+  }
+
   function wireInput() {
     const unlock = () => KW.audio.unlock();
     window.addEventListener('pointerdown', unlock, { capture: true });
@@ -307,7 +323,7 @@
     document.addEventListener('touchstart', () => {}, { passive: true }); // lets :active work on touch
 
     window.addEventListener('keydown', (e) => {
-      if (e.key === 'Escape' && saves.close()) {
+      if (e.key === 'Escape' && closeSheet()) {
         e.preventDefault();
       } else if (e.key === 'Escape' && !closed && !pauseReasons.size) {
         e.preventDefault();
@@ -330,7 +346,7 @@
     if (params.get('back') !== 'off') {
       history.pushState({ kilowatt: true }, '');
       window.addEventListener('popstate', () => {
-        if (saves.close()) return history.pushState({ kilowatt: true }, '');
+        if (closeSheet()) return history.pushState({ kilowatt: true }, '');
         if (closed || pauseReasons.size) return;
         history.pushState({ kilowatt: true }, '');
         game.key('Escape');

@@ -37,6 +37,8 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  // The game-services API is live data: never from the cache.
+  if (url.pathname.startsWith('/api/')) return;
   // The page with any query (?ads=off, ?sw=off...) is the cached page.
   const root = new URL('./', self.location).pathname;
   const navigate = request.mode === 'navigate' && (url.pathname === root || url.pathname === root + 'index.html');

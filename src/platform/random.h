@@ -31,16 +31,18 @@ class SeededRandomSource : public RandomSource {
 };
 
 // Hands out draws from a queue (a draw is taken into [lo, hi) by clamping); once the
-// queue is empty it falls back to a seeded generator.
+// queue is empty it falls back to a seeded generator, drawing then exactly what a
+// SeededRandomSource of the same seed would.
 class ScriptedRandomSource : public RandomSource {
  public:
+  explicit ScriptedRandomSource(std::uint64_t fallbackSeed = 12345) : fallback_(fallbackSeed) {}
   void Push(int value) { queue_->push_back(value); }
   std::unique_ptr<RandomGenerator> NewGenerator() override;
   size_t Remaining() const { return queue_->size(); }
 
  private:
   std::shared_ptr<std::deque<int>> queue_ = std::make_shared<std::deque<int>>();
-  SeededRandomSource fallback_{12345};
+  SeededRandomSource fallback_;
 };
 
 }  // namespace kw

@@ -17,6 +17,7 @@ void ScriptedAdService::FirstProvider::Initialize(std::function<void()> onComple
 void ScriptedAdService::Video::LoadAd(const std::string& adUnitId) {
   loadCalls.push_back(adUnitId);
   loaded = loadOutcome.ok;
+  if (!loadOutcome.answers) return;
   if (loaded) {
     if (events.loaded) events.loaded();
   } else if (events.failedToLoad) {

@@ -10,12 +10,15 @@ namespace kw {
 
 class ScriptedAdService : public AdService {
  public:
-  // What the first provider's next load does.
+  // What the first provider's next load does: a video, a failure, or no answer at all (the
+  // request is out and nothing comes back, as on a network that does not answer).
   struct LoadOutcome {
     bool ok = true;
     std::string message;
-    static LoadOutcome loaded() { return {true, {}}; }
-    static LoadOutcome failed(std::string message) { return {false, std::move(message)}; }
+    bool answers = true;
+    static LoadOutcome loaded() { return {true, {}, true}; }
+    static LoadOutcome failed(std::string message) { return {false, std::move(message), true}; }
+    static LoadOutcome pending() { return {false, {}, false}; }
   };
   // How the player leaves the first provider's video.
   enum class ShowOutcome { finished, closedEarly };

@@ -4,6 +4,7 @@ namespace kw {
 
 void ScriptedGameServices::Authenticate(std::function<void(bool success)> done) {
   ++authenticateCount_;
+  if (!answering_) return;
   signedIn_ = signInOk_;
   if (done) done(signInOk_);
 }
@@ -12,20 +13,20 @@ void ScriptedGameServices::ReportScore(std::int64_t score, const std::string& le
                                        std::function<void(bool success)> done) {
   // A refused post is still recorded as asked; the outcome is what the caller is told.
   scores_.push_back({score, leaderboardId});
-  if (done) done(scoreOk_);
+  if (answering_ && done) done(scoreOk_);
 }
 
 void ScriptedGameServices::ReportProgress(const std::string& achievementId, double percent,
                                           std::function<void(bool success)> done) {
   progress_[achievementId] = percent;
-  if (done) done(true);
+  if (answering_ && done) done(true);
 }
 
 void ScriptedGameServices::IncrementAchievement(const std::string& achievementId, int steps,
                                                 std::function<void(bool success)> done) {
   increments_.push_back({achievementId, steps});
   steps_[achievementId] += steps;
-  if (done) done(true);
+  if (answering_ && done) done(true);
 }
 
 int ScriptedGameServices::StepsOf(const std::string& achievementId) const {

@@ -38,6 +38,9 @@ class ScriptedGameServices : public GameServices {
   // Outcomes of the next calls.
   void SetSignInSucceeds(bool ok) { signInOk_ = ok; }
   void SetScorePostSucceeds(bool ok) { scoreOk_ = ok; }
+  // A service that never answers (no network): calls are still recorded, no callback comes
+  // and nobody is signed in by them.
+  void SetAnswering(bool answering) { answering_ = answering; }
 
   // What was asked.
   int InitializeCount() const { return initializeCount_; }
@@ -56,6 +59,7 @@ class ScriptedGameServices : public GameServices {
 
  private:
   bool signInOk_ = true;
+  bool answering_ = true;
   bool scoreOk_ = true;
   bool signedIn_ = false;
   int initializeCount_ = 0;

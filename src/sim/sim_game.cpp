@@ -42,39 +42,41 @@ bool IsPowerOfTwo(double step) {
   return std::frexp(step, &exp) == 0.5;
 }
 
+namespace {
+
+// No videos and no game services: the automated player never watches or signs in.
+HeadlessOptions SimWorld(std::uint64_t seed) {
+  HeadlessOptions w = HeadlessOptions::Bare();
+  w.seed = seed;
+  return w;
+}
+
+}  // namespace
+
 SimGame::SimGame(const GameData& data, double step, std::uint64_t seed, const std::map<std::string, PrefValue>& saved)
-    : step_(step), random_(seed) {
-  store_.SetInt("tutarial", 1);
-  WriteValues(store_, saved);
-  HostEnv env;
-  env.store = &store_;
-  env.clock = &clock_;
-  env.log = &log_;
-  env.random = &random_;
-  env.os = &os_;
-  rt_ = std::make_unique<Runtime>(env, SceneBuilderFor(data));
-  rt_->LoadScene(kGameScene);
+    : step_(step), game_(SimWorld(seed)) {
+  game_.UseLog(&log_);
+  game_.memory.SetInt("tutarial", 1);
+  WriteValues(game_.memory, saved);
+  game_.Open(kGameScene, data);
   // The start-up frame: every component starts, the saved state loads; no time passes.
-  rt_->Tick(0);
-  rt_->Changes().Clear();
+  game_.Rt().Tick(0);
+  game_.Rt().Changes().Clear();
 }
 
-SimGame::~SimGame() {
-  if (rt_) rt_->Quit();
-}
+SimGame::~SimGame() { game_.Quit(); }
 
-scrGameManager& SimGame::Gm() const { return *scrGameManager::Instance(); }
+scrGameManager& SimGame::Gm() const { return *game_.Controller(); }
 
 scrStatistics* SimGame::Stats() const { return Gm().statistics; }
 
 void SimGame::Advance(long long frames) {
   if (frames <= 0) return;
   const double dt = static_cast<double>(frames) * step_;
-  clock_.Advance(dt);
-  rt_->Tick(dt);
+  game_.Frame(dt);
   frame_ += frames;
   // Nobody draws the scene: what changed is of no use.
-  rt_->Changes().Clear();
+  game_.Rt().Changes().Clear();
 }
 
 bool SimGame::Bought(bool done) {

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "platform/clock.h"
+#include "hosts/headless/headless_game.h"
 #include "platform/log.h"
-#include "platform/os.h"
 #include "platform/pref_store.h"
-#include "platform/random.h"
 #include "records/bigint.h"
 #include "records/game_data.h"
 
@@ -56,9 +54,9 @@ class SimGame {
 
   scrGameManager& Gm() const;
   scrStatistics* Stats() const;
-  Runtime& Rt() { return *rt_; }
+  Runtime& Rt() { return game_.Rt(); }
   const CountingLog& GameLog() const { return log_; }
-  MemoryPrefStore& Store() { return store_; }
+  MemoryPrefStore& Store() { return game_.memory; }
 
   double Step() const { return step_; }
   // Frames since start-up; the start-up frame itself has no length.
@@ -87,16 +85,8 @@ class SimGame {
 
   double step_;
   long long frame_ = 0;
-  MemoryPrefStore store_;
-  ManualClock clock_;
   CountingLog log_;
-  SeededRandomSource random_;
-  struct Os : OperatingSystem {
-    void MoveTaskToBack() override {}
-    void Quit() override {}
-    void OpenUrl(const std::string&) override {}
-  } os_;
-  std::unique_ptr<Runtime> rt_;
+  HeadlessGame game_;
   long long purchases_ = 0;
   double lastPurchase_ = 0;
   std::vector<RebornTaken> reborns_;

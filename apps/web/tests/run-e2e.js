@@ -13,6 +13,9 @@
 //   });
 //
 // or exports one `async (ctx) => {}`, an array of { name, fn }, or an object of name → fn.
+// The site is served with its game-services API (/api/v1, on a database made for the run),
+// but a test sees it only with `test(name, fn, { api: true })`: for the others every browser
+// context has no network to it, as on a site served without one, so no sign-in asks for a name.
 // Each test gets a fresh browser context. ctx: { page, context, browser, baseUrl, url(path),
 // open(path), newPage(), pageErrors, consoleMessages, artifacts, log(...) }.
 // Environment: KILOWATT_BIN, KILOWATT_SITE, CHROMIUM, E2E_TIMEOUT_MS, E2E_HEADED=1.
@@ -29,7 +32,7 @@ function test(name, fn, options = {}) {
   if (typeof name !== 'string' || typeof fn !== 'function') {
     throw new TypeError('test(name, fn[, { timeout }])');
   }
-  registered.push({ name, fn, timeout: options.timeout });
+  registered.push({ name, fn, timeout: options.timeout, api: !!options.api });
 }
 
 module.exports = { test, assert };
@@ -72,11 +75,15 @@ function findChromium() {
 }
 
 // Starts `kilowatt serve` on a free port and resolves with its address once it is listening.
+// Its working folder is a new one, where it keeps the game-services database of this run.
 function startServer(bin, site) {
   return new Promise((resolve, reject) => {
-    const child = spawn(bin, ['serve', site, '--port', '0'], {
+    const work = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'kilowatt-e2e-'));
+    const child = spawn(bin, ['serve', path.resolve(site), '--port', '0'], {
+      cwd: work,
       stdio: ['ignore', 'pipe', 'pipe'],
     });
+    child.once('exit', () => fs.rmSync(work, { recursive: true, force: true }));
     let out = '';
     let err = '';
     const timer = setTimeout(() => {
@@ -88,7 +95,7 @@ function startServer(bin, site) {
       const m = /served at (http:\/\/\S+?)\/?\s/.exec(out);
       if (m) {
         clearTimeout(timer);
-        resolve({ child, baseUrl: m[1] });
+        resolve({ child, baseUrl: m[1], work });
       }
     });
     child.stderr.on('data', (chunk) => {
@@ -147,7 +154,23 @@ function safeName(text) {
   return text.replace(/[^A-Za-z0-9_.-]+/g, '_').slice(0, 120);
 }
 
-async function runTest(t, browser, baseUrl, artifacts) {
+// No answer from the game-services API, as where the site is served without one.
+async function withoutApi(context) {
+  await context.route('**/api/v1/**', (route) => route.abort('internetdisconnected'));
+  return context;
+}
+
+async function runTest(t, realBrowser, baseUrl, artifacts) {
+  // The contexts a test opens itself follow the same rule.
+  const browser = t.api
+    ? realBrowser
+    : new Proxy(realBrowser, {
+        get(target, key) {
+          if (key === 'newContext') return async (...args) => withoutApi(await target.newContext(...args));
+          const v = Reflect.get(target, key);
+          return typeof v === 'function' ? v.bind(target) : v;
+        },
+      });
   const context = await browser.newContext({ baseURL: baseUrl });
   const pageErrors = [];
   const consoleMessages = [];
