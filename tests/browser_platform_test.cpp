@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "browser_fixture.h"
+#include "feed_scene.h"
 #include "engine/ui.h"
 #include "hosts/browser/browser_host.h"
 #include "hosts/browser/browser_pref_store.h"
@@ -177,30 +178,7 @@ TEST(BrowserPrefStore, DeletesReachTheRecord) {
 // ---------------------------------------------------------------------------------------
 // The scene feed
 
-struct FeedFixture : ::testing::Test {
-  UiTree tree;
-  SceneFeed feed{tree};
-  UiNode* row = nullptr;
-  UiText* label = nullptr;
-  UiImage* bar = nullptr;
-  UiAnimator* anim = nullptr;
-
-  void SetUp() override {
-    UiNode& list = tree.Root().AddChild("genList");
-    row = &list.AddChild("gen0");
-    anim = &row->Add<UiAnimator>();
-    label = &row->AddChild("genCount").Add<UiText>("0");
-    bar = &row->AddChild("genProgressBar").Add<UiImage>("");
-    auto& buy = row->AddChild("buyButton").Add<UiButton>();
-    buy.Bind("BuyGen()", [] {});
-    buy.SetInteractable(false);
-    tree.Root().AddChild("soundToggle").Add<UiToggle>().SetOn(true);
-    tree.Root().AddChild("languageSelector").Add<UiDropdown>(std::vector<std::string>{"English", "Türkçe"}).SetValue(1);
-    tree.Root().AddChild("bgMusic").Add<UiSound>("music").Play();
-    tree.Root().AddChild("star").Add<UiImage>("star/3").SetColor({1, 0.5f, 0.25f, 1});
-    feed.SceneLoaded();
-  }
-
+struct FeedFixture : ::testing::Test, browsertest::FeedScene {
   static const json* Find(const json& node, const std::string& name) {
     if (node.value("name", "") == name) return &node;
     if (node.contains("kids"))

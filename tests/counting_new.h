@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace kw::testing {
-inline thread_local long allocations = 0;
-}  // namespace kw::testing
+#include "allocation_count.h"
 
 // GCC takes the malloc/free pair inside the replaced operators for a mismatch once inlined.
 #pragma GCC diagnostic push

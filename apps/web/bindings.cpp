@@ -1,6 +1,6 @@
 // The game as the page sees it: one object that owns the runtime and the browser's side of
 // the outside world. The page feeds it time and input, and takes one batch of changes per
-// frame. Requests to the page go through Module.kwHost.call(what, argsJson) → answerJson.
+// frame, as words in the module's memory (src/hosts/browser/browser_frame_batch.h). Requests to the page go through Module.kwHost.call(what, argsJson) → answerJson.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -120,10 +120,11 @@ class Game {
     clock_.Set(realTime, Local(y, mo, d, h, mi, s));
   }
 
-  void tick(double dt, double realTime, int y, int mo, int d, int h, int mi, int s) {
+  // Whether there is anything to draw: the page takes no batch and draws nothing otherwise.
+  bool tick(double dt, double realTime, int y, int mo, int d, int h, int mi, int s) {
     setClock(realTime, y, mo, d, h, mi, s);
-    if (!started_ || quit_ || runtime_.Paused()) return;
-    runtime_.Tick(dt > 0 ? dt : 0);
+    if (started_ && !quit_ && !runtime_.Paused()) runtime_.Tick(dt > 0 ? dt : 0);
+    return feed_.HasNews();
   }
 
   bool click(int node) { return Live() && runtime_.Click(node); }
@@ -147,6 +148,9 @@ class Game {
   bool hasQuit() const { return quit_; }
 
   std::string tree() { return feed_.Tree(); }
+  // The byte offset of this frame's batch in the module's memory, valid until the next call.
+  std::uint32_t frame() { return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(feed_.Frame().Words())); }
+  // The same changes as JSON text, for the tests and the benchmark that compares the two.
   std::string changes() { return feed_.Batch(); }
   int sceneVersion() const { return feed_.SceneVersion(); }
   int sceneIndex() const { return runtime_.SceneIndex(); }
@@ -273,6 +277,7 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("quit", &Game::quit)
       .function("hasQuit", &Game::hasQuit)
       .function("tree", &Game::tree)
+      .function("frame", &Game::frame)
       .function("changes", &Game::changes)
       .function("sceneVersion", &Game::sceneVersion)
       .function("sceneIndex", &Game::sceneIndex)

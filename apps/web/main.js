@@ -18,6 +18,7 @@
   const queue = [];
   let game = null;
   let view = null;
+  let batch = null; // reads the game's frame batches out of its memory
   let lastTs = null;
   let closed = false;
   let flushing = false;
@@ -275,7 +276,13 @@
   };
 
   function drawChanges() {
-    view.apply(JSON.parse(game.changes()));
+    if (view.applyFrame(batch, game.frame())) drawTree();
+  }
+
+  // A new scene comes whole, as JSON; the game starts its table of names again with it.
+  function drawTree() {
+    view.apply(JSON.parse(game.tree()));
+    batch.reset();
   }
 
   function frame(ts) {
@@ -286,8 +293,7 @@
     lastTs = ts;
     try {
       flushQueue();
-      game.tick(dt, ...clockArgs());
-      drawChanges();
+      if (game.tick(dt, ...clockArgs())) drawChanges();
     } catch (e) {
       // The module cannot go on after a fault; say so instead of failing every frame.
       console.error('kilowatt: the game stopped', e);
@@ -382,6 +388,7 @@
     // The store is read and written only by the tab that holds the writer lock.
     await guard.acquire();
     game = new Module.Game();
+    batch = KW.batch.createReader(Module);
     // The services' records moved into the save; an older page kept them beside it. The old
     // copy goes once the save holds them, so an import without records cannot bring it back.
     const legacy = storage.getItem(KW.services.LEGACY_KEY);
@@ -420,7 +427,7 @@
     const scene = Number(params.get('scene'));
     syncClock();
     game.start(Number.isInteger(scene) && scene >= 0 ? scene : 0);
-    view.apply(JSON.parse(game.tree()));
+    drawTree();
     // A save sent from another device leaves the address at once (a reload must not ask
     // again) and is asked about over the first frame.
     linkedSave = location.hash;
@@ -429,6 +436,7 @@
     window.kilowatt = {
       game,
       view,
+      batch,
       ads,
       services,
       saves,

@@ -243,80 +243,96 @@
       parent.insertBefore(e, before && before.parentElement === parent ? before : null);
     }
 
+    // A setter of one value on the element of node n, when the page has it.
+    const onNode = (set) => (n, v) => {
+      const e = el(n);
+      if (e) set(e, v);
+    };
+    // One method per kind of change, by node id: the page's reader of the game's frame
+    // batch (batch.js) calls them, and so does the JSON form of a batch below.
+    const sink = {
+      created(parent, before, tree) {
+        insert(parent, before, typeof tree === 'string' ? JSON.parse(tree) : tree);
+      },
+      destroyed: onNode((e) => {
+        forget(e);
+        e.remove();
+      }),
+      shown: onNode(setShown),
+      text: onNode(setText),
+      sprite: onNode(setSprite),
+      fill: onNode(setFill),
+      interactable: onNode(setInteractable),
+      toggle: onNode(setToggle),
+      animTrigger: onNode(trigger),
+      textColor(n, r, g, b, a) {
+        const e = el(n);
+        if (e) setTextColor(e, [r, g, b, a]);
+      },
+      imageColor(n, r, g, b, a) {
+        const e = el(n);
+        if (e) setImageColor(e, [r, g, b, a]);
+      },
+      dropdown(n, index) {
+        const sel = el(n) && el(n).querySelector(':scope > select.dd');
+        if (sel) sel.value = String(index);
+      },
+      options(n, options) {
+        const sel = el(n) && el(n).querySelector(':scope > select.dd');
+        if (sel && Array.isArray(options)) setOptions(sel, options);
+      },
+      accessName(n, name) {
+        const e = el(n);
+        if (!e) return;
+        const target = e.querySelector(':scope > select.dd') || e;
+        target.setAttribute('aria-label', name);
+      },
+      animBool(n, name, on) {
+        const e = el(n);
+        if (e) e.classList.toggle('is-' + name, on);
+      },
+      soundPlay(n, volume) {
+        const s = el(n) && sounds.get(n);
+        if (s) audio.play(s.clip, s.name, volume);
+      },
+      soundVolume(n, volume) {
+        const s = el(n) && sounds.get(n);
+        if (!s) return;
+        s.volume = volume;
+        audio.setVolume(s.clip, s.name, volume);
+      },
+      position(n, x, y, z) {
+        const e = el(n);
+        if (!e) return;
+        if (x === 0 && y === 0 && z === 0) scrollHome(e);
+        e.style.setProperty('--x', String(x || 0));
+        e.style.setProperty('--y', String(y || 0));
+      },
+    };
+
     function change(c) {
-      if (c.k === 'created') return insert(c.parent, c.before, c.tree);
-      const e = el(c.n);
-      if (!e) return;
+      const v = c.v;
       switch (c.k) {
-        case 'destroyed':
-          forget(e);
-          e.remove();
-          break;
-        case 'shown':
-          setShown(e, c.v !== 0);
-          break;
-        case 'text':
-          setText(e, c.t);
-          break;
-        case 'textColor':
-          setTextColor(e, c.v);
-          break;
-        case 'sprite':
-          setSprite(e, c.t);
-          break;
-        case 'fill':
-          setFill(e, c.v);
-          break;
-        case 'imageColor':
-          setImageColor(e, c.v);
-          break;
-        case 'interactable':
-          setInteractable(e, c.v !== 0);
-          break;
-        case 'toggle':
-          setToggle(e, c.v !== 0);
-          break;
-        case 'dropdown': {
-          const sel = e.querySelector(':scope > select.dd');
-          if (sel) sel.value = String(c.v);
-          break;
-        }
-        case 'accessName': {
-          const target = e.querySelector(':scope > select.dd') || e;
-          target.setAttribute('aria-label', c.t);
-          break;
-        }
-        case 'options': {
-          const sel = e.querySelector(':scope > select.dd');
-          if (sel && Array.isArray(c.o)) setOptions(sel, c.o);
-          break;
-        }
-        case 'animBool':
-          e.classList.toggle('is-' + c.t, c.v !== 0);
-          break;
-        case 'animTrigger':
-          trigger(e, c.t);
-          break;
-        case 'soundPlay': {
-          const s = sounds.get(c.n);
-          if (s) audio.play(s.clip, s.name, c.v);
-          break;
-        }
-        case 'soundVolume': {
-          const s = sounds.get(c.n);
-          if (s) {
-            s.volume = c.v;
-            audio.setVolume(s.clip, s.name, c.v);
-          }
-          break;
-        }
-        case 'position':
-          if (c.v.every((x) => x === 0)) scrollHome(e);
-          e.style.setProperty('--x', String(c.v[0] || 0));
-          e.style.setProperty('--y', String(c.v[1] || 0));
-          break;
+        case 'created': return sink.created(c.parent, c.before, c.tree);
+        case 'destroyed': return sink.destroyed(c.n);
+        case 'shown': return sink.shown(c.n, v !== 0);
+        case 'text': return sink.text(c.n, c.t);
+        case 'textColor': return sink.textColor(c.n, v[0], v[1], v[2], v[3]);
+        case 'sprite': return sink.sprite(c.n, c.t);
+        case 'fill': return sink.fill(c.n, v);
+        case 'imageColor': return sink.imageColor(c.n, v[0], v[1], v[2], v[3]);
+        case 'interactable': return sink.interactable(c.n, v !== 0);
+        case 'toggle': return sink.toggle(c.n, v !== 0);
+        case 'dropdown': return sink.dropdown(c.n, v);
+        case 'accessName': return sink.accessName(c.n, c.t);
+        case 'options': return sink.options(c.n, c.o);
+        case 'animBool': return sink.animBool(c.n, c.t, v !== 0);
+        case 'animTrigger': return sink.animTrigger(c.n, c.t);
+        case 'soundPlay': return sink.soundPlay(c.n, v);
+        case 'soundVolume': return sink.soundVolume(c.n, v);
+        case 'position': return sink.position(c.n, v[0], v[1], v[2]);
         default:
-          break;
+          return undefined;
       }
     }
 
@@ -329,6 +345,12 @@
       }
       if (batch.changes) for (const c of batch.changes) change(c);
       return false;
+    }
+
+    // One frame's batch as words in the game's memory (batch.js reads it into the sink). True
+    // when it is a new scene's, which the page then takes whole.
+    function applyFrame(reader, ptr) {
+      return reader.read(ptr, sink);
     }
 
     function idOf(e) {
@@ -373,6 +395,8 @@
 
     return {
       apply,
+      applyFrame,
+      sink,
       element: el,
       byName(name) {
         return host.querySelector(`[data-name="${CSS.escape(name)}"]`);

@@ -14,6 +14,132 @@ const SAMPLES = 41;
 const FRAMES_PER_SAMPLE = 100; // the page's clock is coarse: time frames in runs
 const PAGE_LOOP_STEP = 0.5; // seconds per frame: the fastest row's cycle ends in every one
 
+const READ_FRAMES = 100;
+const READ_WARM_FRAMES = 200;
+const READ_ROUNDS = 21;
+const READ_RUN_MS = 40; // per timing: the page's clock is coarse
+
+// Reading a batch as the page did and as it does, on real batches of the late game: frames
+// taken in turn as JSON text and as words (copied out, after the frames that fill the table
+// of texts as a page's first seconds do), then read again and again. The JSON
+// side is JSON.parse and the walk the page made over it (a switch on each change's kind and
+// its fields handed on); the words side is the page's reader. Both hand the same values to a
+// sink that only counts them, so what is timed is the reading alone.
+function readingSideBySide({ frames, warm, rounds, runMs, step }) {
+  const { game, view, batch } = window.kilowatt;
+  const d = new Date();
+  const date = [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()];
+  let clock = performance.now() / 1000;
+  let seen = 0;
+  const count = () => {
+    seen++;
+  };
+  const sink = {};
+  for (const name of ['created', 'destroyed', 'shown', 'text', 'textColor', 'sprite', 'fill', 'imageColor', 'interactable', 'toggle', 'dropdown', 'options', 'accessName', 'animBool', 'animTrigger', 'soundPlay', 'soundVolume', 'position'])
+    sink[name] = count;
+  function walk(batchOfJson) {
+    for (const c of batchOfJson.changes) {
+      const v = c.v;
+      switch (c.k) {
+        case 'created': sink.created(c.parent, c.before, c.tree); break;
+        case 'destroyed': sink.destroyed(c.n); break;
+        case 'shown': sink.shown(c.n, v !== 0); break;
+        case 'text': sink.text(c.n, c.t); break;
+        case 'textColor': sink.textColor(c.n, v[0], v[1], v[2], v[3]); break;
+        case 'sprite': sink.sprite(c.n, c.t); break;
+        case 'fill': sink.fill(c.n, v); break;
+        case 'imageColor': sink.imageColor(c.n, v[0], v[1], v[2], v[3]); break;
+        case 'interactable': sink.interactable(c.n, v !== 0); break;
+        case 'toggle': sink.toggle(c.n, v !== 0); break;
+        case 'dropdown': sink.dropdown(c.n, v); break;
+        case 'accessName': sink.accessName(c.n, c.t); break;
+        case 'options': sink.options(c.n, c.o); break;
+        case 'animBool': sink.animBool(c.n, c.t, v !== 0); break;
+        case 'animTrigger': sink.animTrigger(c.n, c.t); break;
+        case 'soundPlay': sink.soundPlay(c.n, v); break;
+        case 'soundVolume': sink.soundVolume(c.n, v); break;
+        case 'position': sink.position(c.n, v[0], v[1], v[2]); break;
+        default: break;
+      }
+    }
+  }
+
+  // The game's table of texts starts again with the tree, so the copies define what they use.
+  // The first frames fill it as a page's first seconds do; the timed ones are those after.
+  game.tree();
+  const texts = [];
+  const copies = [];
+  for (let i = 0; i < warm + 2 * frames; i++) {
+    clock += step;
+    game.tick(step, clock, ...date);
+    if (i >= warm && i % 2) texts.push(game.changes());
+    else copies.push(batch.bytes(game.frame()));
+  }
+  // The page draws again from the whole tree, its reader from an empty table.
+  view.apply(JSON.parse(game.tree()));
+  batch.reset();
+
+  const memory = { HEAPU8: null, HEAP32: null, HEAPF32: null };
+  const views = copies.map((u8) => ({ HEAPU8: u8, HEAP32: new Int32Array(u8.buffer), HEAPF32: new Float32Array(u8.buffer) }));
+  const reader = KW.batch.createReader(memory);
+  const readAll = (list) => {
+    for (const v of list) {
+      memory.HEAPU8 = v.HEAPU8;
+      memory.HEAP32 = v.HEAP32;
+      memory.HEAPF32 = v.HEAPF32;
+      reader.read(0, sink);
+    }
+  };
+  readAll(views.slice(0, warm));
+  const timed = views.slice(warm);
+  const readWords = () => readAll(timed);
+  const readJson = () => {
+    for (const t of texts) walk(JSON.parse(t));
+  };
+  seen = 0;
+  readJson();
+  const changesPerFrame = seen / frames;
+  seen = 0;
+  readWords();
+  const wordsChangesPerFrame = seen / frames;
+
+  // Each timing runs for a while, so both sides share alike in what the rest of the machine
+  // takes from them.
+  const json = [];
+  const words = [];
+  for (let r = 0; r < rounds; r++) {
+    for (const [run, out] of r % 2 ? [[readJson, json], [readWords, words]] : [[readWords, words], [readJson, json]]) {
+      const t0 = performance.now();
+      let runs = 0;
+      let t = t0;
+      while (t - t0 < runMs) {
+        run();
+        runs++;
+        t = performance.now();
+      }
+      out.push(((t - t0) / (frames * runs)) * 1000);
+    }
+  }
+  const mid = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+  const bytes = (list) => list.reduce((sum, x) => sum + x.length, 0) / list.length;
+  return {
+    frames,
+    rounds,
+    runMs,
+    changesPerFrame,
+    wordsChangesPerFrame,
+    jsonBytesPerFrame: bytes(texts),
+    wordsBytesPerFrame: bytes(copies.slice(warm)),
+    jsonParseAndWalkUs: mid(json),
+    wordsReadUs: mid(words),
+    jsonOverWords: mid(json) / mid(words),
+    // The runs least disturbed by the rest of the machine.
+    fastestJsonUs: Math.min(...json),
+    fastestWordsUs: Math.min(...words),
+    fastestJsonOverWords: Math.min(...json) / Math.min(...words),
+  };
+}
+
 function median(values) {
   const v = [...values].sort((a, b) => a - b);
   return v.length ? v[Math.floor(v.length / 2)] : NaN;
@@ -84,7 +210,7 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
   // Calls into the game per animation frame, while the page runs on its own.
   const calls = await page.evaluate(async () => {
     const game = window.kilowatt.game;
-    const counts = { tick: 0, changes: 0 };
+    const counts = { tick: 0, frame: 0 };
     for (const name of Object.keys(counts)) {
       const original = game[name];
       game[name] = function (...args) {
@@ -96,15 +222,15 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
     await new Promise((resolve) => setTimeout(resolve, 500));
     const frames = window.kilowatt.metrics.frames - start;
     delete game.tick;
-    delete game.changes;
-    return { frames, ticksPerFrame: counts.tick / frames, batchesPerFrame: counts.changes / frames };
+    delete game.frame;
+    return { frames, ticksPerFrame: counts.tick / frames, batchesPerFrame: counts.frame / frames };
   });
 
   // The page's own work for one frame, in runs of frames: the tick, the batch of changes, and
   // reading and drawing the batch. The fastest row's cycle ends in every frame.
   const loop = await page.evaluate(
     ({ samples, perSample, step }) => {
-      const { game, view } = window.kilowatt;
+      const { game, view, batch: reader } = window.kilowatt;
       const d = new Date();
       const date = [d.getFullYear(), d.getMonth() + 1, d.getDate(), d.getHours(), d.getMinutes(), d.getSeconds()];
       let clock = performance.now() / 1000;
@@ -118,11 +244,11 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
         for (let i = 0; i < perSample; i++) {
           clock += step;
           const t0 = performance.now();
-          game.tick(step, clock, ...date);
+          const changed = game.tick(step, clock, ...date);
           const t1 = performance.now();
-          const text = game.changes();
+          const at = changed ? game.frame() : 0;
           const t2 = performance.now();
-          view.apply(JSON.parse(text));
+          if (changed) view.applyFrame(reader, at);
           const t3 = performance.now();
           tTick += t1 - t0;
           tBatch += t2 - t1;
@@ -137,6 +263,7 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
     },
     { samples: SAMPLES, perSample: FRAMES_PER_SAMPLE, step: PAGE_LOOP_STEP },
   );
+  const reading = await page.evaluate(readingSideBySide, { frames: READ_FRAMES, warm: READ_WARM_FRAMES, rounds: READ_ROUNDS, runMs: READ_RUN_MS, step: PAGE_LOOP_STEP });
   const money = await k.text(page, 'currentMoneyDisplayer');
 
   record(
@@ -157,8 +284,11 @@ test('a frame of the late game in the page, nine rows in the max quantity', asyn
     },
     ctx.log,
   );
+  record('batchReading', reading, ctx.log);
   for (const v of [loop.tickUs, loop.batchUs, loop.drawUs, calls.ticksPerFrame, calls.batchesPerFrame])
     assert.ok(Number.isFinite(v));
+  assert.ok(reading.changesPerFrame > 0 && reading.wordsChangesPerFrame > 0);
+  assert.ok(Number.isFinite(reading.jsonOverWords));
   assert.ok(calls.frames > 0);
   assert.deepEqual(ctx.pageErrors, []);
 });

@@ -1,9 +1,10 @@
 #include "hosts/browser/browser_scene_feed.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <set>
-#include <tuple>
+#include <functional>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -141,59 +142,82 @@ void SceneFeed::Prune() {
 }
 
 std::string SceneFeed::Tree() {
-  Absorb(tree_.Changes().Take());
+  Absorb(tree_.Changes().Pending());
+  tree_.Changes().Clear();
   Prune();
   known_.clear();
+  frame_.ForgetStrings();
   sentVersion_ = version_;
   NodeWriter w{bools_, known_};
   json out = {{"scene", version_}, {"tree", w.Write(tree_.Root())}};
   return Dump(out);
 }
 
-std::string SceneFeed::Batch() {
-  if (sentVersion_ != version_) return Tree();
-  std::vector<Change> changes = tree_.Changes().Take();
-  Absorb(changes);
-
-  // Fold repeated settings: walking back, the first of each (node, kind, name) is the last.
-  std::vector<bool> keep(changes.size(), true);
-  std::set<std::tuple<int, int, std::string>> seen;
-  for (size_t i = changes.size(); i-- > 0;) {
+// Repeated settings fold into the last: walking back, the first of each (node, kind, name)
+// is the one kept. The last of each is found in an open-addressing table at most half full,
+// kept with its capacity from frame to frame.
+void SceneFeed::Fold(const std::vector<Change>& changes) {
+  keep_.assign(changes.size(), 1);
+  std::size_t size = 16;
+  while (size < changes.size() * 2) size *= 2;
+  lastOf_.assign(size, -1);
+  auto same = [&](const Change& a, const Change& b) {
+    return a.node == b.node && a.kind == b.kind && (a.kind != ChangeKind::AnimBool || a.text == b.text);
+  };
+  for (std::size_t i = changes.size(); i-- > 0;) {
     const Change& c = changes[i];
     if (!IsState(c.kind)) continue;
-    std::string name = c.kind == ChangeKind::AnimBool ? c.text : std::string();
-    if (!seen.emplace(c.node, static_cast<int>(c.kind), std::move(name)).second) keep[i] = false;
+    const auto kind = static_cast<std::uint64_t>(c.kind);
+    std::uint64_t h = static_cast<std::uint64_t>(c.node) * 0x9E3779B97F4A7C15ull ^ kind << 1;
+    if (c.kind == ChangeKind::AnimBool) h ^= std::hash<std::string_view>{}(c.text);
+    for (std::size_t slot = static_cast<std::size_t>(h >> 16) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+      const int at = lastOf_[slot];
+      if (at < 0) {
+        lastOf_[slot] = static_cast<int>(i);
+        break;
+      }
+      if (same(changes[static_cast<std::size_t>(at)], c)) {
+        keep_[i] = 0;
+        break;
+      }
+    }
   }
+}
+
+// The one walk of a frame's changes, for either form of the batch. Out receives
+// Created(node, parent, before or -1, writer), Destroyed(id) and Setting(change, node).
+template <class Out>
+void SceneFeed::Walk(Out& out) {
+  const std::vector<Change>& changes = tree_.Changes().Pending();
+  Absorb(changes);
+  Fold(changes);
 
   // A subtree sent whole holds its final state: its earlier settings need not follow.
-  std::unordered_set<int> fresh;
-  NodeWriter w{bools_, known_, &fresh};
-  json list = json::array();
+  fresh_.clear();
+  NodeWriter w{bools_, known_, &fresh_};
   auto created = [&](const UiNode& n) {
-    json e = {{"n", n.Id()}, {"k", "created"}, {"parent", n.Parent() ? n.Parent()->Id() : 0}};
     // Placed before the first later sibling the page already has (siblings gone or new by
     // the end of the batch are no landmark); none means last.
-    e["before"] = nullptr;
+    int before = -1;
     if (const UiNode* p = n.Parent()) {
       bool after = false;
       for (auto& sib : p->Children()) {
         if (sib.get() == &n) {
           after = true;
-        } else if (after && known_.count(sib->Id()) && !fresh.count(sib->Id())) {
-          e["before"] = sib->Id();
+        } else if (after && known_.count(sib->Id()) && !fresh_.count(sib->Id())) {
+          before = sib->Id();
           break;
         }
       }
     }
-    e["tree"] = w.Write(n);
-    list.push_back(std::move(e));
+    out.Created(n, n.Parent() ? n.Parent()->Id() : 0, before, w);
   };
   for (size_t i = 0; i < changes.size(); ++i) {
-    if (!keep[i]) continue;
+    if (!keep_[i]) continue;
     const Change& c = changes[i];
     if (c.kind == ChangeKind::Destroyed) {
       known_.erase(c.node);
-      list.push_back({{"n", c.node}, {"k", "destroyed"}});
+      out.Destroyed(c.node);
       continue;
     }
     UiNode* node = tree_.FindById(c.node);
@@ -209,7 +233,25 @@ std::string SceneFeed::Batch() {
       if (top->Parent()) created(*top);
       continue;
     }
-    if (IsState(c.kind) && fresh.count(c.node)) continue;
+    if (IsState(c.kind) && fresh_.count(c.node)) continue;
+    out.Setting(c, *node);
+  }
+  tree_.Changes().Clear();
+}
+
+namespace {
+
+struct JsonOut {
+  json list = json::array();
+
+  void Created(const UiNode& n, int parent, int before, const NodeWriter& w) {
+    json e = {{"n", n.Id()}, {"k", "created"}, {"parent", parent}};
+    e["before"] = before < 0 ? json(nullptr) : json(before);
+    e["tree"] = w.Write(n);
+    list.push_back(std::move(e));
+  }
+  void Destroyed(int id) { list.push_back({{"n", id}, {"k", "destroyed"}}); }
+  void Setting(const Change& c, const UiNode& node) {
     json e = {{"n", c.node}, {"k", KindName(c.kind)}};
     switch (c.kind) {
       case ChangeKind::TextColor:
@@ -224,7 +266,7 @@ std::string SceneFeed::Batch() {
         e["t"] = c.text;
         break;
       case ChangeKind::DropdownOptions:
-        if (auto* d = node->Get<UiDropdown>()) e["o"] = d->Options();
+        if (auto* d = node.Get<UiDropdown>()) e["o"] = d->Options();
         break;
       case ChangeKind::AnimBool:
       case ChangeKind::SoundPlay:
@@ -238,7 +280,121 @@ std::string SceneFeed::Batch() {
     }
     list.push_back(std::move(e));
   }
-  return Dump(json{{"scene", version_}, {"changes", std::move(list)}});
+};
+
+// Numbers go as they are (the page rounds them as the JSON did); colours and positions are
+// read from the handles, which hold the last value set, instead of from the recorded text.
+struct WordsOut {
+  FrameBatch& b;
+
+  void Created(const UiNode& n, int parent, int before, const NodeWriter& w) {
+    const std::string tree = Dump(w.Write(n));
+    b.Open(FrameCode::Created, n.Id());
+    b.I32(parent);
+    b.I32(before);
+    b.Text(tree);
+    b.Close();
+  }
+  void Destroyed(int id) {
+    b.Open(FrameCode::Destroyed, id);
+    b.Close();
+  }
+  void Colour(FrameCode code, int node, Color c) {
+    b.Open(code, node);
+    b.F32(c.r);
+    b.F32(c.g);
+    b.F32(c.b);
+    b.F32(c.a);
+    b.Close();
+  }
+  void Number(FrameCode code, int node, const Change& c) {
+    b.Open(code, node);
+    b.F32(static_cast<float>(c.number));
+    b.Close();
+  }
+  void Flag(FrameCode code, int node, const Change& c) {
+    b.Open(code, node);
+    b.I32(c.number != 0 ? 1 : 0);
+    b.Close();
+  }
+  void Interned(FrameCode code, int node, const Change& c) {
+    const int slot = b.Slot(c.text);
+    b.Open(code, node);
+    b.I32(slot);
+    b.Close();
+  }
+  void Setting(const Change& c, const UiNode& node) {
+    const int n = c.node;
+    switch (c.kind) {
+      case ChangeKind::Shown: return Flag(FrameCode::Shown, n, c);
+      case ChangeKind::Interactable: return Flag(FrameCode::Interactable, n, c);
+      case ChangeKind::Toggle: return Flag(FrameCode::Toggle, n, c);
+      case ChangeKind::Fill: return Number(FrameCode::Fill, n, c);
+      case ChangeKind::SoundPlay: return Number(FrameCode::SoundPlay, n, c);
+      case ChangeKind::SoundVolume: return Number(FrameCode::SoundVolume, n, c);
+      case ChangeKind::Sprite: return Interned(FrameCode::Sprite, n, c);
+      case ChangeKind::AnimTrigger: return Interned(FrameCode::AnimTrigger, n, c);
+      case ChangeKind::Dropdown:
+        b.Open(FrameCode::Dropdown, n);
+        b.I32(static_cast<std::int32_t>(c.number));
+        return b.Close();
+      case ChangeKind::Text: return Interned(FrameCode::Text, n, c);
+      case ChangeKind::AccessName: return Interned(FrameCode::AccessName, n, c);
+      case ChangeKind::AnimBool: {
+        const int slot = b.Slot(c.text);
+        b.Open(FrameCode::AnimBool, n);
+        b.I32(slot);
+        b.I32(c.number != 0 ? 1 : 0);
+        return b.Close();
+      }
+      case ChangeKind::TextColor:
+        if (auto* t = node.Get<UiText>()) Colour(FrameCode::TextColor, n, t->GetColor());
+        return;
+      case ChangeKind::ImageColor:
+        if (auto* im = node.Get<UiImage>()) Colour(FrameCode::ImageColor, n, im->GetColor());
+        return;
+      case ChangeKind::Position: {
+        const auto p = node.LocalPosition();
+        b.Open(FrameCode::Position, n);
+        b.F32(p.x);
+        b.F32(p.y);
+        b.F32(p.z);
+        return b.Close();
+      }
+      case ChangeKind::DropdownOptions:
+        if (auto* d = node.Get<UiDropdown>()) {
+          b.Open(FrameCode::Options, n);
+          b.I32(static_cast<std::int32_t>(d->Options().size()));
+          for (const std::string& o : d->Options()) b.Text(o);
+          b.Close();
+        }
+        return;
+      case ChangeKind::Created:
+      case ChangeKind::Destroyed:
+        return;  // the walk's own
+    }
+  }
+};
+
+}  // namespace
+
+std::string SceneFeed::Batch() {
+  if (sentVersion_ != version_) return Tree();
+  JsonOut out;
+  Walk(out);
+  return Dump(json{{"scene", version_}, {"changes", std::move(out.list)}});
+}
+
+const FrameBatch& SceneFeed::Frame() {
+  if (sentVersion_ != version_) {
+    frame_.Begin(version_, FrameBatch::kTree);
+  } else {
+    frame_.Begin(version_, 0);
+    WordsOut out{frame_};
+    Walk(out);
+  }
+  frame_.Finish();
+  return frame_;
 }
 
 }  // namespace kw
