@@ -232,6 +232,45 @@ TEST(ServeServicesFlags, AStoreThatCannotBeOpenedStopsServeWithTheReason) {
   EXPECT_EQ(out.find("hunter2"), std::string::npos) << out;
 }
 
+// Through the real server: the API answers JSON under /api/ even where cpp-httplib refuses a
+// request before the API sees it, and the site's files are still the site's.
+TEST(ServeServicesHttp, EveryAnswerUnderApiIsJsonAndTheSiteIsStillServed) {
+  FreshStore store(StoreKind::Sqlite);
+  std::string skip;
+  ServeProcess serve;
+  ASSERT_NO_FATAL_FAILURE(serve.Start(store.Open(skip)));
+  httplib::Client client("127.0.0.1", serve.port());
+  struct Case {
+    std::string method, path, body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "/api/v1/players", std::string(20000, 'a'), 413},
+      {"POST", "/api/v1/players", "{}", 400},
+      {"GET", "/api/v1/nothing", "", 404},
+      {"GET", "/api/", "", 404},
+      {"DELETE", "/api/v1/players/me", "", 405},
+  };
+  for (const Case& c : cases) {
+    auto res = c.method == "POST"  ? client.Post(c.path.c_str(), c.body, "application/json")
+               : c.method == "GET" ? client.Get(c.path.c_str())
+                                   : client.Delete(c.path.c_str());
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, c.status) << c.method << " " << c.path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8") << c.path;
+    const json body = json::parse(res->body, nullptr, false);
+    EXPECT_TRUE(body.is_object() && body.contains("error")) << res->body;
+  }
+  auto page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("Kilowatt"), std::string::npos);
+  auto missing = client.Get("/nothing.html");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ServicesLoad, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
 
 }  // namespace

@@ -368,8 +368,10 @@ int Serve(const ServeOptions& opts) {
     Answer(root, req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
+  server.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+    if (res.body.empty() && ServicesHost::Claims(req)) {
+      ServicesHost::AnswerError(res);
+    } else if (res.body.empty()) {
       SetBody(res, std::to_string(res.status) + "\n", "text/plain; charset=utf-8");
     }
   });

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace kw::cli {
@@ -34,6 +35,14 @@ void ServicesHost::Mount(httplib::Server& server) {
   server.Patch(any, handler);
   server.Delete(any, handler);
   server.Options(any, handler);
+}
+
+void ServicesHost::AnswerError(httplib::Response& res) {
+  const char* message = res.status == 413 ? "the body is too long"
+                        : res.status == 431 || res.status == 400 ? "the request is malformed or its headers too long"
+                                                                 : "the request was refused";
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(nlohmann::json{{"error", message}}.dump(), "application/json; charset=utf-8");
 }
 
 void ServicesHost::Handle(const httplib::Request& req, httplib::Response& res) {

@@ -27,6 +27,9 @@ class ServicesHost {
   // unlike it, run once the body is read).
   static bool Claims(const httplib::Request& req);
   void Mount(httplib::Server& server);
+  // The JSON error of an API request that httplib refused before it reached the API (a body
+  // or a header too long).
+  static void AnswerError(httplib::Response& res);
   std::string Describe() const { return db_->Describe(); }
 
  private:
