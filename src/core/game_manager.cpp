@@ -34,6 +34,7 @@ void scrGameManager::SetCurrent(bool current) {
   RewardsGame::current = current ? this : nullptr;
   ServicesGame::current = current ? this : nullptr;
   GameView::SetCurrent(current ? &view : nullptr);
+  RowHost::current = current ? this : nullptr;
 }
 
 void scrGameManager::OnCreate() {

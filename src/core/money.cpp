@@ -3,6 +3,7 @@
 #include "generators/scrGeneratorItem.h"
 #include "presentation/statistics.h"
 #include "records/CurrentyConvert.h"
+#include "records/stored_amount.h"
 #include "services/scrLeaderboard.h"
 
 namespace kw {
@@ -63,10 +64,7 @@ void scrGameManager::LevelUP() {
 void scrGameManager::DisplayLevel() { levelDisplayer->SetText("Lvl " + ToDecimal(currentLevel)); }
 
 BigInt scrGameManager::ReadBigInt(const std::string& key, const std::string& def) {
-  const std::string text = Store().GetString(key, def);
-  if (auto value = ParseBigInt(text)) return *value;
-  Logger().Warning("Stored \"" + key + "\" is not a number; using " + def);
-  return ParseBigInt(def).value_or(0);
+  return ReadStoredBigInt(Store(), Logger(), key, def);
 }
 
 }  // namespace kw

@@ -30,7 +30,10 @@ void scrGameManager::WatchAdForSupriseReward(bool isTc) { surprise_.WatchAdForSu
 void scrGameManager::GetSupriseReward(bool isTc) { surprise_.GetSupriseReward(isTc); }
 void scrGameManager::SendSuprise() { surprise_.SendSuprise(); }
 
-std::string scrGameManager::Translation(int id) const { return languageDatabase->GetTranslation(id, languageId); }
+// Shared with the progression; without a language table (a bare controller) the texts are empty.
+std::string scrGameManager::Translation(int id) const {
+  return languageDatabase ? languageDatabase->GetTranslation(id, languageId) : std::string();
+}
 
 void scrGameManager::RecoinChanged() {
   SendRecoinInformationToGens();

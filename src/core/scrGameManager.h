@@ -1,15 +1,24 @@
 // The game controller: the whole game state, the references to the scene's UI, and the
 // operations the buttons call. The operations of a subsystem are its own object's, built
 // here from references to these fields; the controller's operation of the same name hands
-// the call on.
+// the call on. The subsystems reach the rest of the game only through the small classes of
+// their own folders (RowHost, ProgressionGame, RewardsGame, ServicesGame…), which the
+// controller answers.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/runtime.h"
+#include "generators/buying.h"
+#include "generators/row_host.h"
 #include "presentation/game_view.h"
 #include "presentation/settings.h"
+#include "progression/managers.h"
+#include "progression/offline.h"
+#include "progression/progression_game.h"
+#include "progression/reborn.h"
+#include "progression/upgrades.h"
 #include "records/ProfilAvatar.h"
 #include "records/RewardType.h"
 #include "records/bigint.h"
@@ -35,7 +44,7 @@ class scrSuprisePanel;
 class scrTcControl;
 class scrStatistics;
 
-class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChange {
+class scrGameManager : public Component, RowHost, ProgressionGame, RewardsGame, ServicesGame, NotationChange {
  public:
   ~scrGameManager() override;
   static scrGameManager* Instance() { return instance; }
@@ -157,49 +166,52 @@ class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChan
   void DisplayLevel();
 
   // Buying generators (generators/).
-  bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount);
-  void BuyGen(int _id, int _count);
-  scrGeneratorItem* GetWantedGen(int _id) const;
-  void HandleGenBuyButton();
-  void MultiplierButton();
-  // "mult/x10" reads "x10", "mult/max" "MAX".
-  static std::string QuantityName(const Sprite& sprite);
+  bool BuyGen(int _id, const BigInt& _val, int _count, int _currentCount) {
+    return buying_.BuyGen(_id, _val, _count, _currentCount);
+  }
+  void BuyGen(int _id, int _count) { buying_.BuyGen(_id, _count); }
+  scrGeneratorItem* GetWantedGen(int _id) const { return buying_.GetWantedGen(_id); }
+  void HandleGenBuyButton() { buying_.HandleGenBuyButton(); }
+  void MultiplierButton() { buying_.MultiplierButton(); }
+  static std::string QuantityName(const Sprite& sprite) { return Buying::QuantityName(sprite); }
 
   // Managers (progression/).
-  void BuyManager(int _id);
-  void HandleManagerButton(int _val);
-  void GetManagerPrices();
-  void ClearManagers();
+  void BuyManager(int _id) { managers_.BuyManager(_id); }
+  void HandleManagerButton(int _val) { managers_.HandleManagerButton(_val); }
+  void GetManagerPrices() { managers_.GetManagerPrices(); }
+  void ClearManagers() { managers_.ClearManagers(); }
 
   // Reborn and recoin (progression/).
-  void RebornButton(bool isPremium);
-  void RebornAdButton(bool isPremium);
-  void RebornExtraPanel(UiNode* _panel);
-  void RebornFromAd(bool isPremium);
-  void HandleRebornButtons();
-  void CollectCumulatedRecoin(bool doubled);
-  void CollectCumulatedRecoin(float amount);
-  void DisplayCumulatedRecoin();
-  void DisplayRebornCoin();
-  void SendRecoinInformationToGens();
-  void Reborn();
+  void HandleRebornButtons() { recoin_.HandleRebornButtons(); }
+  void CollectCumulatedRecoin(bool doubled) { recoin_.CollectCumulatedRecoin(doubled); }
+  void CollectCumulatedRecoin(float amount) { recoin_.CollectCumulatedRecoin(amount); }
+  void DisplayCumulatedRecoin() { recoin_.DisplayCumulatedRecoin(); }
+  void DisplayRebornCoin() { recoin_.DisplayRebornCoin(); }
+  void SendRecoinInformationToGens() { recoin_.SendRecoinInformationToGens(); }
 
   // Recoin upgrades (progression/).
-  void BuyUpgrade(int _id);
-  void HandleUpgrade(int _id);
-  void GetUpgradeStuff();
-  void ClearUpgradeStuff();
+  void BuyUpgrade(int _id) { upgrades_.BuyUpgrade(_id); }
+  void HandleUpgrade(int _id) { upgrades_.HandleUpgrade(_id); }
+  void GetUpgradeStuff() { upgrades_.GetUpgradeStuff(); }
+  void ClearUpgradeStuff() { upgrades_.ClearUpgradeStuff(); }
   // The price labels of the upgrades not bought yet.
-  void ShowUpgradePrices();
+  void ShowUpgradePrices() { upgrades_.ShowUpgradePrices(); }
+
+  // The ways to reborn (progression/).
+  void RebornButton(bool isPremium) { rebornWays_.RebornButton(isPremium); }
+  void RebornAdButton(bool isPremium) { rebornWays_.RebornAdButton(isPremium); }
+  void RebornExtraPanel(UiNode* _panel) { rebornWays_.RebornExtraPanel(_panel); }
+  void RebornFromAd(bool isPremium) { rebornWays_.RebornFromAd(isPremium); }
+  void Reborn() { rebornWays_.Reborn(); }
 
   // Offline income and boost (progression/).
-  void IdleStart();
-  BigInt GetIdleTotalIncome(int seconds);
-  void IdlePanelButton(int choice);
-  void IdleIncomeReward(bool isFailed);
-  void BoostAdButton();
-  void Boost();
-  void DisplayerBoostDuration();
+  void IdleStart() { offline_.IdleStart(); }
+  BigInt GetIdleTotalIncome(int seconds) { return offline_.GetIdleTotalIncome(seconds); }
+  void IdlePanelButton(int choice) { offline_.IdlePanelButton(choice); }
+  void IdleIncomeReward(bool isFailed) { offline_.IdleIncomeReward(isFailed); }
+  void BoostAdButton() { boost_.BoostAdButton(); }
+  void Boost() { boost_.Boost(); }
+  void DisplayerBoostDuration() { boost_.DisplayerBoostDuration(); }
 
   // Tesla coins and avatars (rewards/).
   void DisplayTeslaCoin();
@@ -272,6 +284,59 @@ class scrGameManager : public Component, RewardsGame, ServicesGame, NotationChan
                       statistics};
 
  private:
+  // The generators' and progression's own objects, each handed the fields it touches.
+  Buying buying_{*this,
+                 *this,
+                 {currentMoney, gens, dataBase, clickSound, multiplierButton, multiplierButtonSprites,
+                  multiplierButtonText, currentMultiplierButtonId, isXNextOn, isSoundOn, isFirstGeneratorBought}};
+  Managers managers_{*this, *this, buying_, {currentMoney, dataBase, managerButtons, managerSold, managerNotSold}};
+  Recoin recoin_{
+      *this,
+      {currentRecoin, cumulatedRecoin, currentLevel, gens, rebornButtons, closeOnReborn, minCumRecoinRequiredDisplayer,
+       currentCumulatedRecoinDisplayer, currentRecoinDisplayer, uppanelrecoinDisplayer, topPanelRecoinDisplayer}};
+  RecoinUpgrades upgrades_{*this, *this, recoin_, {currentRecoin, playerUpgrades, gens, dataBase, upgradeButtons}};
+  RebornWays rebornWays_{
+      *this,
+      *this,
+      recoin_,
+      upgrades_,
+      managers_,
+      {currentMoney, currentIdleIncome, teslaCoin, startingMoney, gens, dataBase, aysPanel, currentOpenPanel}};
+  OfflineIncome offline_{*this,
+                         *this,
+                         {currentMoney, currentIdleIncome, currentBoostDuration, currentRecoin, latestSeen,
+                          seenRealTime, gens, idlePanel, idleIncomeDisplayer}};
+  BoostTime boost_{*this, *this, currentBoostDuration, boostDurationDisplayer};
+
+  // What the rows, the database and the progression objects tell and ask of the game
+  // (row_host.h, progression_game.h; answered in core/row_events.cpp, progression_events.cpp;
+  // Translation, SaveAll and MoneyChanged are shared with the rewards' below).
+  const BigInt& Money() const override { return currentMoney; }
+  const scrDatabase* Database() const override { return dataBase; }
+  bool PayForUnits(int id, const BigInt& price, int count, int countBefore) override {
+    return BuyGen(id, price, count, countBefore);
+  }
+  void CyclePaid(int id, const BigInt& income) override;
+  void RecoinEarned(float amount) override { CollectCumulatedRecoin(amount); }
+  void MilestonePassed(const scrGeneratorItem& row, int units, int oldFactor, int newFactor, float timeFactor) override;
+  void UnitsGained(int id, int count) override { IncreaseArchievement(id, count); }
+  void FirstGeneratorBought() override;
+  void SavedStateLoading(const scrDatabase& db) override;
+  void ManagerLoaded(int id) override { HandleManagerButton(id); }
+  void RecordsReady(std::vector<Generator>& list) override { DatabaseReady(list); }
+  void MoneyGlow() override { MakeMoneyDisplayerGlow(); }
+  void LevelRaised() override {
+    LevelUP();
+    DisplayLevel();
+  }
+  void PayTeslaCoins(int amount) override { SpendTeslaCoin(amount); }
+  void RequestRewardAd(RewardType type) override;
+  void Earned(const BigInt& amount) override;
+  void AwayCounted(int seconds, bool capped) override;
+  void RefusedNeedGenerator(UiButton& button, int row) override;
+  void RefusedNeedMoney(UiButton& button, const BigInt& missing) override;
+  void RefusedNeed(UiButton& button, const std::string& amount) override;
+
   // The subsystems' own objects (rewards/, services/, presentation/), each handed the fields
   // it touches.
   TeslaCoins teslaCoins_{*this, teslaCoin, currentTeslaCoinDisplayer, tcControlList};

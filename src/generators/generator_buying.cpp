@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/scrGameManager.h"
+#include "generators/row_host.h"
 #include "generators/scrGeneratorItem.h"
 #include "records/CurrentyConvert.h"
 #include "records/numeric.h"
@@ -181,14 +181,14 @@ const std::string& scrGeneratorItem::PriceText(const BigInt& price) {
 }
 
 void scrGeneratorItem::BuyGen() {
-  scrGameManager* gm = scrGameManager::Instance();
-  if (!gm) return;
+  RowHost* host = RowHost::Current();
+  if (!host) return;
   // In the fourth mode with nothing affordable the button shows one unit but buys nothing.
   if (isXNextOn && xNextCount < 1) return;
   // The count paid for: the controller's money refresh recounts the fourth mode's quantity.
   const std::int32_t count = genBuyMultiplier;
   const BigInt price = CalculateMultipleBuyPrice(count);
-  if (!gm->BuyGen(genId, price, count, currentGenCount)) return;
+  if (!host->PayForUnits(genId, price, count, currentGenCount)) return;
   IncreaseCurrentGenCount(count);
   HandleEvolotion();
   DisplayStuff();
@@ -199,15 +199,15 @@ void scrGeneratorItem::BuyGen() {
     if (auto* a = buyButton->Node().Get<UiAnimator>()) a->SetTrigger("click");
   }
   // The recount during the payment saw the old count and milestones.
-  if (isXNextOn) CheckXNext(gm->currentMoney);
+  if (isXNextOn) CheckXNext(host->Money());
 }
 
 void scrGeneratorItem::HandleBuyButton() {
   const BigInt price = CalculateMultipleBuyPrice(genBuyMultiplier);
   const std::string& text = PriceText(price);
   SetText(genPriceText, text);
-  const scrGameManager* gm = scrGameManager::Instance();
-  const bool affordable = gm && gm->currentMoney >= price && !(isXNextOn && xNextCount < 1);
+  const RowHost* host = RowHost::Current();
+  const bool affordable = host && host->Money() >= price && !(isXNextOn && xNextCount < 1);
   if (buyButton) buyButton->SetInteractable(affordable);
   if (closedGenPanel && closedGenPanel->IsShown())
     if (UiButton* b = ClosedPanelButton()) b->SetInteractable(affordable);
@@ -252,7 +252,7 @@ int scrGeneratorItem::GetGenFromChest(int _val) {
   if (closedGenPanel && closedGenPanel->IsShown()) closedGenPanel->Hide();
   // The fourth mode's quantity was counted for the old unit count.
   if (isXNextOn)
-    if (const scrGameManager* gm = scrGameManager::Instance()) CheckXNext(gm->currentMoney);
+    if (const RowHost* host = RowHost::Current()) CheckXNext(host->Money());
   return currentGenCount;
 }
 

@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/scrGameManager.h"
+#include "generators/row_host.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/feedback.h"
-#include "presentation/scrTutarialManager.h"
 #include "records/CurrentyConvert.h"
 #include "records/numeric.h"
 
@@ -114,18 +112,10 @@ void scrGeneratorItem::GenFinish(bool isIdle) {
   }
 
   stopVisuals();
-  scrGameManager* gm = scrGameManager::Instance();
-  if (!isIdle && gm) {
-    const BigInt before = gm->currentMoney;
-    gm->CollectGenIncome(currentIncome());
-    if (scrFeedback* fb = scrFeedback::Instance()) fb->Paid(genId, gm->currentMoney - before);
-  }
+  RowHost* host = RowHost::Current();
+  if (!isIdle && host) host->CyclePaid(genId, currentIncome());
   if (isAutomated && currentGenCount >= 1) ActivateGenerator();
-  if (gm) {
-    gm->cumulatedRecoin += static_cast<float>(currentGenCount) / recoinMultiplier;
-    gm->HandleRebornButtons();
-    gm->DisplayCumulatedRecoin();
-  }
+  if (host) host->RecoinEarned(static_cast<float>(currentGenCount) / recoinMultiplier);
   HandleBuyButton();
 }
 

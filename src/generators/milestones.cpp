@@ -1,10 +1,9 @@
 // A generator row's milestones: unit counts that speed it up and raise its income and price.
 #include <array>
 
-#include "core/scrGameManager.h"
+#include "generators/row_host.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/feedback.h"
 #include "records/numeric.h"
 
 namespace kw {
@@ -66,7 +65,7 @@ void scrGeneratorItem::HandleEvolotion() {
   if (applied) DisplayStuff();
   HandleBuyButton();
   if (applied && !isTutarial)
-    if (scrFeedback* fb = scrFeedback::Instance()) fb->Milestone(*this, passedAt, factorBefore, incomeMultiplier, timeFactor);
+    if (RowHost* host = RowHost::Current()) host->MilestonePassed(*this, passedAt, factorBefore, incomeMultiplier, timeFactor);
 }
 
 std::int32_t scrGeneratorItem::NextMileStoneUnits() const {
@@ -85,8 +84,8 @@ void scrGeneratorItem::MileStoneControl() {
     if (HasRuntime()) Logger().Info(Node().Name() + ": genEvolveProgressBar is missing!");
     return;
   }
-  const scrGameManager* gm = scrGameManager::Instance();
-  const scrDatabase* db = gm ? gm->dataBase : nullptr;
+  const RowHost* host = RowHost::Current();
+  const scrDatabase* db = host ? host->Database() : nullptr;
   std::int32_t star = mileStone;
   if (mileStone >= kFullBarFrom) {
     genEvolveProgressBar->SetFill(1);

@@ -8,8 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "core/save_check.h"
-#include "core/scrGameManager.h"
+#include "generators/row_host.h"
 
 namespace kw {
 
@@ -18,21 +17,20 @@ std::string Key(const char* prefix, std::size_t i) { return prefix + std::to_str
 }  // namespace
 
 void scrDatabase::OnStart() {
+  RowHost& host = *RowHost::Current();
   // A hand-edited or damaged save is repaired before the first read of it.
-  CheckSavedState(Store(), Logger(), static_cast<int>(dbGens.size()), static_cast<int>(playerManagers.size()),
-                  static_cast<int>(upgradeList.size()),
-                  static_cast<int>(scrGameManager::Instance()->avatarList.size()));
+  host.SavedStateLoading(*this);
   playerGenLevels = &dbGens;
   LoadManagers();
   LoadGens();
   LoadGenTimer();
-  scrGameManager::Instance()->DatabaseReady(*playerGenLevels);
+  host.RecordsReady(*playerGenLevels);
 }
 
 void scrDatabase::LoadManagers() {
   for (std::size_t i = 0; i < playerManagers.size(); ++i) {
     playerManagers[i].isActivated = Store().GetInt(Key("m", i), 0) == 1;
-    if (playerManagers[i].isActivated) scrGameManager::Instance()->HandleManagerButton(static_cast<int>(i));
+    if (playerManagers[i].isActivated) RowHost::Current()->ManagerLoaded(static_cast<int>(i));
   }
 }
 

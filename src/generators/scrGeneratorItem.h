@@ -10,7 +10,7 @@
 
 namespace kw {
 
-class scrTutarialManager;
+class RowTutor;
 
 class scrGeneratorItem : public Component {
  public:
@@ -44,7 +44,7 @@ class scrGeneratorItem : public Component {
   std::int32_t genBuyHandicap = 1;
   std::int32_t genPriceMultiplier = 0;
   float recoinMultiplier = 0;
-  scrTutarialManager* tutarial = nullptr;
+  RowTutor* tutarial = nullptr;
   std::int32_t preEvolveVal = 0;
   std::int32_t nextEvolveVal = 5;
   bool isXNextOn = false;
@@ -105,7 +105,7 @@ class scrGeneratorItem : public Component {
   BigInt GetTimedMoney(int factor) const;
 
   // Tutorial.
-  void TutarialGenBuy(scrTutarialManager* t);
+  void TutarialGenBuy(RowTutor* t);
   void RebornTutarial();
   // What both reborns do to the row itself: no units, no cycle, no manager, base factors.
   void ClearToUnbought();

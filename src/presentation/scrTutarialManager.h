@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "generators/row_host.h"
 
 namespace kw {
 
@@ -12,7 +13,7 @@ class scrLanguageDatabase;
 struct GameData;
 class scrGeneratorItem;
 
-class scrTutarialManager : public Component {
+class scrTutarialManager : public Component, public RowTutor {
  public:
   UiNode* loadingPanel = nullptr;
   UiNode* skipButton = nullptr;
@@ -62,7 +63,7 @@ class scrTutarialManager : public Component {
   void OnStart() override;
   void LanguageSelect(int l);
   void BuyGen();
-  void GenFinished();
+  void GenFinished() override;
   void BuyManager();
   void PanelToggle(UiNode* p);
   void OpenStage5();

@@ -198,22 +198,4 @@ void scrTutarialManager::StartGame() {
 
 void scrTutarialManager::SkipTutarial() { StartGame(); }
 
-void scrGeneratorItem::TutarialGenBuy(scrTutarialManager* t) {
-  tutarial = t;
-  currentGenCount += genBuyMultiplier;
-  DisplayStuff();
-  if (closedGenPanel && closedGenPanel->IsShown()) {
-    closedGenPanel->Hide();
-  } else if (buyButton) {
-    if (auto* a = buyButton->Node().Get<UiAnimator>()) a->SetTrigger("click");
-  }
-}
-
-void scrGeneratorItem::RebornTutarial() {
-  // Unlike the game's reborn it keeps the milestones and writes no key.
-  ClearToUnbought();
-  DisplayStuff();
-  HandleClosedGenPanel();
-}
-
 }  // namespace kw

@@ -1,80 +1,77 @@
 // Hiring managers and the manager panel's buttons.
+#include "progression/managers.h"
+
 #include <cstddef>
 
-#include "core/scrGameManager.h"
+#include "generators/buying.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/feedback.h"
+#include "progression/progression_game.h"
 #include "progression/progression_text.h"
 
 namespace kw {
 
-namespace {
-
-UiButton* ManagerButton(const scrGameManager& gm, int i) {
-  if (i < 0 || static_cast<std::size_t>(i) >= gm.managerButtons.size()) return nullptr;
-  return gm.managerButtons[static_cast<std::size_t>(i)];
+UiButton* Managers::ManagerButton(int i) const {
+  if (i < 0 || static_cast<std::size_t>(i) >= f_.managerButtons.size()) return nullptr;
+  return f_.managerButtons[static_cast<std::size_t>(i)];
 }
 
-void ShowManagerPrice(const scrGameManager& gm, UiText* label, int price) {
+void Managers::ShowManagerPrice(UiText* label, int price) const {
   if (!label) return;
   label->SetText(progression::FloatText(static_cast<float>(price)) + "$");
-  label->SetColor(gm.managerNotSold);
+  label->SetColor(f_.managerNotSold);
 }
 
-}  // namespace
-
-void scrGameManager::BuyManager(int _id) {
-  if (dataBase->isManagerActivated(_id)) return;
-  if (!dataBase->isGenCanHaveManager(_id)) {
-    if (scrFeedback* fb = scrFeedback::Instance())
-      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedGeneratorText(_id));
+void Managers::BuyManager(int _id) {
+  scrDatabase* db = f_.dataBase;
+  if (db->isManagerActivated(_id)) return;
+  if (!db->isGenCanHaveManager(_id)) {
+    if (UiButton* b = ManagerButton(_id)) game_.RefusedNeedGenerator(*b, _id);
     return;
   }
-  const int price = dataBase->GetManagerPrice(_id);
-  if (BigInt(price) > currentMoney) {
-    Logger().Info("Manager is expensive");
-    if (scrFeedback* fb = scrFeedback::Instance())
-      if (UiButton* b = ManagerButton(*this, _id)) fb->Refused(*b, fb->NeedMoneyText(BigInt(price) - currentMoney));
+  const int price = db->GetManagerPrice(_id);
+  if (BigInt(price) > f_.currentMoney) {
+    owner_.Logger().Info("Manager is expensive");
+    if (UiButton* b = ManagerButton(_id)) game_.RefusedNeedMoney(*b, BigInt(price) - f_.currentMoney);
     return;
   }
-  dataBase->BuyManager(_id);
+  db->BuyManager(_id);
   HandleManagerButton(_id);
-  if (scrGeneratorItem* row = GetWantedGen(_id)) {
+  if (scrGeneratorItem* row = rows_.GetWantedGen(_id)) {
     row->isAutomated = true;
     if (!row->isActive && row->currentGenCount >= 1) row->ActivateGenerator();
   }
-  currentMoney -= price;
-  DisplayCurrentMoney();
-  SaveStuff();
+  f_.currentMoney -= price;
+  game_.MoneyChanged();
+  game_.SaveAll();
 }
 
-void scrGameManager::HandleManagerButton(int _val) {
-  UiButton* button = ManagerButton(*this, _val);
+void Managers::HandleManagerButton(int _val) {
+  UiButton* button = ManagerButton(_val);
   if (!button) return;
   if (UiText* label = progression::ButtonLabel(button)) {
-    label->SetText(progression::BoughtLabel(*this));
-    label->SetColor(managerSold);
+    label->SetText(progression::BoughtLabel(game_));
+    label->SetColor(f_.managerSold);
   }
   button->SetInteractable(false);
 }
 
-void scrGameManager::GetManagerPrices() {
-  for (std::size_t i = 0; i < managerButtons.size(); ++i) {
+void Managers::GetManagerPrices() {
+  for (std::size_t i = 0; i < f_.managerButtons.size(); ++i) {
     const int id = static_cast<int>(i);
-    if (dataBase->isManagerActivated(id)) {
+    if (f_.dataBase->isManagerActivated(id)) {
       HandleManagerButton(id);
     } else {
-      ShowManagerPrice(*this, progression::ButtonLabel(managerButtons[i]), dataBase->GetManagerPrice(id));
+      ShowManagerPrice(progression::ButtonLabel(f_.managerButtons[i]), f_.dataBase->GetManagerPrice(id));
     }
   }
 }
 
-void scrGameManager::ClearManagers() {
-  for (std::size_t i = 0; i < managerButtons.size(); ++i) {
-    UiButton* button = managerButtons[i];
+void Managers::ClearManagers() {
+  for (std::size_t i = 0; i < f_.managerButtons.size(); ++i) {
+    UiButton* button = f_.managerButtons[i];
     if (!button) continue;
-    ShowManagerPrice(*this, progression::ButtonLabel(button), dataBase->GetManagerPrice(static_cast<int>(i)));
+    ShowManagerPrice(progression::ButtonLabel(button), f_.dataBase->GetManagerPrice(static_cast<int>(i)));
     button->SetInteractable(true);
   }
 }

@@ -1,15 +1,16 @@
 // Income earned while the game was closed, the idle panel that offers it, and the boost.
+#include "progression/offline.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "core/scrGameManager.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/feedback.h"
-#include "presentation/statistics.h"
+#include "platform/clock.h"
+#include "progression/progression_game.h"
 #include "progression/progression_text.h"
-#include "rewards/scrAdController.h"
+#include "records/numeric.h"
+#include "records/stored_amount.h"
 
 namespace kw {
 
@@ -34,131 +35,82 @@ int AwaySeconds(const std::optional<LocalDateTime>& last, const LocalDateTime& n
 
 }  // namespace
 
-void scrGameManager::IdleStart() {
-  PrefStore& store = Store();
-  const LocalDateTime now = Clock().LocalNow();
+void OfflineIncome::IdleStart() {
+  PrefStore& store = owner_.Store();
+  const GameClock& clock = owner_.Clock();
+  const LocalDateTime now = clock.LocalNow();
   const std::optional<LocalDateTime> last = LocalDateTime::Parse(store.GetString("lastQuit", now.Format()));
-  if (!last) Logger().Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
+  if (!last) owner_.Logger().Warning("Stored \"lastQuit\" is not a date and time; counting no time away");
   bool capped = false;
   const int away = AwaySeconds(last, now, capped);
   // A last quit later than now is a clock set back: the game goes on from the later time.
-  latestSeen = std::max(now.ToSeconds(), last ? last->ToSeconds() : now.ToSeconds());
-  seenRealTime = Clock().RealTimeSinceStartup();
-  BigInt total = GetIdleTotalIncome(away) + ReadBigInt("idleStoredMoney", "0");
+  f_.latestSeen = std::max(now.ToSeconds(), last ? last->ToSeconds() : now.ToSeconds());
+  f_.seenRealTime = clock.RealTimeSinceStartup();
+  BigInt total = GetIdleTotalIncome(away) + ReadStoredBigInt(store, owner_.Logger(), "idleStoredMoney", "0");
 
-  currentBoostDuration = store.GetFloat("boostDuration", 0);
-  if (currentBoostDuration > 0) total *= kOfflineBoostFactor;
-  currentBoostDuration = std::max(currentBoostDuration - static_cast<float>(away), 0.0f);
+  float& boost = f_.currentBoostDuration;
+  boost = store.GetFloat("boostDuration", 0);
+  if (boost > 0) total *= kOfflineBoostFactor;
+  boost = std::max(boost - static_cast<float>(away), 0.0f);
 
   // Saved without the recoin bonus: the next start adds it again to the whole.
   store.SetString("idleStoredMoney", ToDecimal(total));
   store.Flush();
   if (total <= 0) return;
 
-  if (idlePanel) idlePanel->Show();
-  if (currentRecoin >= 2) total += total * currentRecoin / 8000;
-  SetText(idleIncomeDisplayer, progression::Translation(*this, 98) + " " + progression::BigText(total));
-  currentIdleIncome = total;
-  if (scrFeedback* fb = scrFeedback::Instance()) fb->Away(away, capped);
+  if (f_.idlePanel) f_.idlePanel->Show();
+  if (f_.currentRecoin >= 2) total += total * f_.currentRecoin / 8000;
+  SetText(f_.idleIncomeDisplayer, game_.Translation(98) + " " + progression::BigText(total));
+  f_.currentIdleIncome = total;
+  game_.AwayCounted(away, capped);
 }
 
-BigInt scrGameManager::GetIdleTotalIncome(int seconds) {
+BigInt OfflineIncome::GetIdleTotalIncome(int seconds) {
   BigInt total = 0;
-  for (scrGeneratorItem* row : gens)
+  for (scrGeneratorItem* row : f_.gens)
     if (row) total += row->GetIdleIncome(seconds);
   return total;
 }
 
-void scrGameManager::IdlePanelButton(int choice) {
+void OfflineIncome::Pay(BigInt paid) {
+  f_.currentMoney += paid;
+  game_.Earned(paid);
+  f_.currentIdleIncome = 0;
+  PrefStore& store = owner_.Store();
+  store.SetString("money", ToDecimal(f_.currentMoney));
+  store.SetString("idleStoredMoney", "0");
+  store.Flush();
+  game_.MoneyChanged();
+}
+
+void OfflineIncome::IdlePanelButton(int choice) {
   if (choice == 0) {
     // Paid by the reward handler; until then the amount stays stored for the next start.
-    if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(RewardType::idleIncomeReward);
-    if (idlePanel) idlePanel->Hide();
+    game_.RequestRewardAd(RewardType::idleIncomeReward);
+    if (f_.idlePanel) f_.idlePanel->Hide();
     return;
   }
-  currentMoney += currentIdleIncome;
-  if (statistics) statistics->MoneyEarned(currentIdleIncome);
-  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(currentIdleIncome);
-  currentIdleIncome = 0;
-  Store().SetString("money", ToDecimal(currentMoney));
-  Store().SetString("idleStoredMoney", "0");
-  Store().Flush();
-  DisplayCurrentMoney();
-  if (idlePanel) idlePanel->Hide();
-  MakeMoneyDisplayerGlow();
+  Pay(f_.currentIdleIncome);
+  if (f_.idlePanel) f_.idlePanel->Hide();
+  game_.MoneyGlow();
 }
 
-void scrGameManager::IdleIncomeReward(bool isFailed) {
-  const BigInt paid = isFailed ? currentIdleIncome : currentIdleIncome * 2;
-  currentMoney += paid;
-  if (statistics) statistics->MoneyEarned(paid);
-  if (scrFeedback* fb = scrFeedback::Instance()) fb->Gained(paid);
-  currentIdleIncome = 0;
-  Store().SetString("money", ToDecimal(currentMoney));
-  Store().SetString("idleStoredMoney", "0");
-  Store().Flush();
-  DisplayCurrentMoney();
-}
+void OfflineIncome::IdleIncomeReward(bool isFailed) { Pay(isFailed ? f_.currentIdleIncome : f_.currentIdleIncome * 2); }
 
-void scrGameManager::BoostAdButton() {
-  if (auto* ads = scrAdController::Instance()) ads->ShowRewardAd(RewardType::boost);
-}
+void BoostTime::BoostAdButton() { game_.RequestRewardAd(RewardType::boost); }
 
-void scrGameManager::Boost() {
-  if (currentBoostDuration > kBoostRefusedAbove) {
-    Logger().Info("Max boost time!");
+void BoostTime::Boost() {
+  if (duration_ > kBoostRefusedAbove) {
+    owner_.Logger().Info("Max boost time!");
     return;
   }
-  currentBoostDuration = std::min(currentBoostDuration + kBoostPerAd, kMaxBoost);
-  Store().SetFloat("boostDuration", currentBoostDuration);
+  duration_ = std::min(duration_ + kBoostPerAd, kMaxBoost);
+  owner_.Store().SetFloat("boostDuration", duration_);
   DisplayerBoostDuration();
 }
 
-void scrGameManager::DisplayerBoostDuration() {
-  if (boostDurationDisplayer) boostDurationDisplayer->SetFill(currentBoostDuration / kMaxBoost);
-}
-
-BigInt scrGeneratorItem::GetIdleIncome(int seconds) {
-  const float away = static_cast<float>(seconds);
-  const float diff = currentProgressTime - away;
-  if (diff > 0.1f) {
-    currentProgressTime = diff;
-    DisplayStuff();
-    return 0;
-  }
-
-  BigInt income = 0;
-  if (isAutomated) {
-    // Whole cycles over the whole time away; what was left of the running one is ignored.
-    const auto [cycles, rest] = ModMath(away, currentmaxProgressTime);
-    income = currentIncome() * cycles;
-    currentProgressTime = static_cast<float>(rest);
-    if (rest != 0) isActive = true;
-    if (scrGameManager* gm = scrGameManager::Instance()) {
-      // Widened: many units times many cycles passes the 32-bit range.
-      const std::int64_t units = static_cast<std::int64_t>(currentGenCount) * cycles;
-      gm->cumulatedRecoin += static_cast<float>(units) / recoinMultiplier;
-      gm->HandleRebornButtons();
-      gm->DisplayCumulatedRecoin();
-    }
-  } else {
-    if (currentProgressTime == 0) return 0;
-    if (diff > 0) {
-      currentProgressTime = diff;
-    } else {
-      GenFinish(true);
-      income = currentIncome();
-    }
-  }
-
-  DisplayStuff();
-  if (currentProgressTime > 0) {
-    SetUpTimerDisplayer(TruncToInt(currentProgressTime));
-  } else {
-    if (genProgressBar) genProgressBar->SetFill(0);
-    SetText(genTimerText, SecondToTime(0));
-  }
-  return income;
+void BoostTime::DisplayerBoostDuration() {
+  if (displayer_) displayer_->SetFill(duration_ / kMaxBoost);
 }
 
 }  // namespace kw

@@ -1,14 +1,11 @@
 // Small helpers shared by the progression operations: number texts and button labels.
 #pragma once
-#include <cstdint>
 #include <string>
 
-#include "core/scrGameManager.h"
 #include "engine/ui.h"
-#include "presentation/scrLanguageDatabase.h"
+#include "progression/progression_game.h"
 #include "records/CurrentyConvert.h"
 #include "records/bigint.h"
-#include "records/numeric.h"
 
 namespace kw::progression {
 
@@ -23,12 +20,8 @@ inline std::string BigText(const BigInt& v) {
   return CurrentyConvert::FormatBigInt(v);
 }
 
-inline std::string Translation(const scrGameManager& gm, int id) {
-  return gm.languageDatabase ? gm.languageDatabase->GetTranslation(id, gm.languageId) : std::string();
-}
-
 // The label every bought item shows.
-inline std::string BoughtLabel(const scrGameManager& gm) { return Translation(gm, 100); }
+inline std::string BoughtLabel(const ProgressionGame& game) { return game.Translation(100); }
 
 // A button's label: the first text on the button's node or below it.
 inline UiText* ButtonLabel(UiButton* b) { return b ? b->Node().GetInChildren<UiText>() : nullptr; }

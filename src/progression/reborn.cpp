@@ -1,126 +1,128 @@
 // Reborn: cumulated recoin turned into recoin, the four ways to reborn, the reset of a free
 // reborn and the recoin displays.
+#include "progression/reborn.h"
+
 #include <string>
 
-#include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
+#include "progression/managers.h"
+#include "progression/progression_game.h"
 #include "progression/progression_text.h"
-#include "rewards/scrAdController.h"
+#include "progression/upgrades.h"
+#include "records/numeric.h"
 
 namespace kw {
 
 namespace {
-
 constexpr int kPremiumRebornPrice = 5;
 const char* const kNoPremium = "cant use premium reborn";
+}  // namespace
 
-void HideCloseOnReborn(const scrGameManager& gm) {
-  for (UiNode* n : gm.closeOnReborn)
+void Recoin::HideCloseOnReborn() const {
+  for (UiNode* n : f_.closeOnReborn)
     if (n) n->Hide();
 }
 
-// Every way ends the same: the level rises, the recoin is collected, a free way resets the
-// game, and the buttons reflect the emptied cumulated recoin at once.
-void FinishReborn(scrGameManager& gm, bool doubled, bool reset) {
-  gm.LevelUP();
-  gm.DisplayLevel();
-  gm.CollectCumulatedRecoin(doubled);
-  HideCloseOnReborn(gm);
-  if (reset) gm.Reborn();
-  gm.HandleRebornButtons();
-  gm.SaveStuff();
-}
-
-// A premium way is paid before anything else; without the coins only the log line remains.
-void RebornWay(scrGameManager& gm, bool isPremium, bool doubled) {
-  if (isPremium) {
-    if (gm.teslaCoin < kPremiumRebornPrice) {
-      gm.Logger().Info(kNoPremium);
-      return;
-    }
-    gm.SpendTeslaCoin(kPremiumRebornPrice);
-  }
-  FinishReborn(gm, doubled, !isPremium);
-}
-
-}  // namespace
-
-void scrGameManager::RebornButton(bool isPremium) { RebornWay(*this, isPremium, false); }
-
-void scrGameManager::RebornAdButton(bool isPremium) {
-  if (auto* ads = scrAdController::Instance())
-    ads->ShowRewardAd(isPremium ? RewardType::rebornPremium : RewardType::rebornFree);
-}
-
-void scrGameManager::RebornExtraPanel(UiNode* _panel) {
-  if (!_panel) return;
-  if (_panel->Name() == "PremiumReborn" && teslaCoin < kPremiumRebornPrice) {
-    Logger().Info(kNoPremium);
-    return;
-  }
-  if (aysPanel) aysPanel->Hide();
-  currentOpenPanel = _panel;
-  _panel->Show();
-}
-
-void scrGameManager::RebornFromAd(bool isPremium) { RebornWay(*this, isPremium, true); }
-
-void scrGameManager::HandleRebornButtons() {
-  const BigInt required = currentLevel * 10;
-  SetText(minCumRecoinRequiredDisplayer, progression::BigText(required) + "RC");
-  const bool eligible = BigFromFloat(cumulatedRecoin) >= required;
-  for (UiButton* b : rebornButtons)
+void Recoin::HandleRebornButtons() {
+  const BigInt required = f_.currentLevel * 10;
+  SetText(f_.minCumRecoinRequiredDisplayer, progression::BigText(required) + "RC");
+  const bool eligible = BigFromFloat(f_.cumulatedRecoin) >= required;
+  for (UiButton* b : f_.rebornButtons)
     if (b) b->SetInteractable(eligible);
 }
 
-void scrGameManager::CollectCumulatedRecoin(bool doubled) {
-  if (doubled) cumulatedRecoin *= 2;
-  currentRecoin = SaturatingAdd(currentRecoin, TruncToInt(cumulatedRecoin));
-  cumulatedRecoin = 0;
+void Recoin::CollectCumulatedRecoin(bool doubled) {
+  float& cumulated = f_.cumulatedRecoin;
+  if (doubled) cumulated *= 2;
+  f_.currentRecoin = SaturatingAdd(f_.currentRecoin, TruncToInt(cumulated));
+  cumulated = 0;
   DisplayRebornCoin();
   DisplayCumulatedRecoin();
   SendRecoinInformationToGens();
-  Store().SetInt("recoin", currentRecoin);
-  Store().SetFloat("cumulatedRecoin", 0);
-  HideCloseOnReborn(*this);
+  owner_.Store().SetInt("recoin", f_.currentRecoin);
+  owner_.Store().SetFloat("cumulatedRecoin", 0);
+  HideCloseOnReborn();
 }
 
-void scrGameManager::CollectCumulatedRecoin(float amount) {
-  cumulatedRecoin += amount;
+void Recoin::CollectCumulatedRecoin(float amount) {
+  f_.cumulatedRecoin += amount;
   HandleRebornButtons();
   DisplayCumulatedRecoin();
 }
 
-void scrGameManager::DisplayCumulatedRecoin() {
+void Recoin::DisplayCumulatedRecoin() {
+  const float cumulated = f_.cumulatedRecoin;
   std::string text;
-  if (cumulatedRecoin <= 0.0001f)
+  if (cumulated <= 0.0001f)
     text = "0.0000";
-  else if (cumulatedRecoin >= 1000)
-    text = progression::FloatText(cumulatedRecoin);
+  else if (cumulated >= 1000)
+    text = progression::FloatText(cumulated);
   else
-    text = CurrentyConvert::GeneralFloat(cumulatedRecoin);
-  SetText(currentCumulatedRecoinDisplayer, text);
+    text = CurrentyConvert::GeneralFloat(cumulated);
+  SetText(f_.currentCumulatedRecoinDisplayer, text);
 }
 
-void scrGameManager::DisplayRebornCoin() {
-  const std::string t = progression::FloatText(static_cast<float>(currentRecoin));
-  SetText(currentRecoinDisplayer, t);
-  SetText(uppanelrecoinDisplayer, t + " RC");
-  SetText(topPanelRecoinDisplayer, t);
+void Recoin::DisplayRebornCoin() {
+  const std::string t = progression::FloatText(static_cast<float>(f_.currentRecoin));
+  SetText(f_.currentRecoinDisplayer, t);
+  SetText(f_.uppanelrecoinDisplayer, t + " RC");
+  SetText(f_.topPanelRecoinDisplayer, t);
 }
 
-void scrGameManager::SendRecoinInformationToGens() {
-  for (scrGeneratorItem* row : gens) {
+void Recoin::SendRecoinInformationToGens() {
+  for (scrGeneratorItem* row : f_.gens) {
     if (!row) continue;
-    row->currentRecoin = currentRecoin;
+    row->currentRecoin = f_.currentRecoin;
     row->DisplayStuff();
   }
 }
 
-void scrGameManager::Reborn() {
-  PrefStore& store = Store();
-  for (scrGeneratorItem* row : gens) {
+// Every way ends the same: the level rises, the recoin is collected, a free way resets the
+// game, and the buttons reflect the emptied cumulated recoin at once.
+void RebornWays::Finish(bool doubled, bool reset) {
+  game_.LevelRaised();
+  recoin_.CollectCumulatedRecoin(doubled);
+  recoin_.HideCloseOnReborn();
+  if (reset) Reborn();
+  recoin_.HandleRebornButtons();
+  game_.SaveAll();
+}
+
+// A premium way is paid before anything else; without the coins only the log line remains.
+void RebornWays::Way(bool isPremium, bool doubled) {
+  if (isPremium) {
+    if (f_.teslaCoin < kPremiumRebornPrice) {
+      owner_.Logger().Info(kNoPremium);
+      return;
+    }
+    game_.PayTeslaCoins(kPremiumRebornPrice);
+  }
+  Finish(doubled, !isPremium);
+}
+
+void RebornWays::RebornButton(bool isPremium) { Way(isPremium, false); }
+
+void RebornWays::RebornAdButton(bool isPremium) {
+  game_.RequestRewardAd(isPremium ? RewardType::rebornPremium : RewardType::rebornFree);
+}
+
+void RebornWays::RebornExtraPanel(UiNode* _panel) {
+  if (!_panel) return;
+  if (_panel->Name() == "PremiumReborn" && f_.teslaCoin < kPremiumRebornPrice) {
+    owner_.Logger().Info(kNoPremium);
+    return;
+  }
+  if (f_.aysPanel) f_.aysPanel->Hide();
+  f_.currentOpenPanel = _panel;
+  _panel->Show();
+}
+
+void RebornWays::RebornFromAd(bool isPremium) { Way(isPremium, true); }
+
+void RebornWays::Reborn() {
+  PrefStore& store = owner_.Store();
+  for (scrGeneratorItem* row : f_.gens) {
     if (!row) continue;
     row->Reborn();
     const std::string id = std::to_string(row->genId);
@@ -128,42 +130,20 @@ void scrGameManager::Reborn() {
     store.SetInt("mt" + id, 0);
     store.SetInt("m" + id, 0);
   }
-  ClearUpgradeStuff();
-  dataBase->ClearManagers();
+  upgrades_.ClearUpgradeStuff();
+  scrDatabase* db = f_.dataBase;
+  db->ClearManagers();
   // The records back the hiring check; with their old counts a manager could be hired for
   // a generator the player no longer owns.
-  if (dataBase->playerGenLevels)
-    for (Generator& g : *dataBase->playerGenLevels) g.currentCount = 0;
-  currentMoney = startingMoney;
-  store.SetString("money", ToDecimal(currentMoney));
-  currentIdleIncome = 0;
+  if (db->playerGenLevels)
+    for (Generator& g : *db->playerGenLevels) g.currentCount = 0;
+  f_.currentMoney = f_.startingMoney;
+  store.SetString("money", ToDecimal(f_.currentMoney));
+  f_.currentIdleIncome = 0;
   store.SetString("idleStoredMoney", "0");
   store.Flush();
-  DisplayCurrentMoney();
-  ClearManagers();
-}
-
-void scrGeneratorItem::ClearToUnbought() {
-  currentProgressTime = 0;
-  currentGenCount = 0;
-  genBuyHandicap = 1;
-  isActive = false;
-  isAutomated = false;
-  if (anim) anim->SetBool("isActive", false);
-  incomeMultiplier = 1;
-  currentmaxProgressTime = maxProgressTime;
-}
-
-void scrGeneratorItem::Reborn() {
-  ClearToUnbought();
-  mileStone = 0;
-  preEvolveVal = 0;
-  nextEvolveVal = 5;
-  HandleBuyButton();
-  SetUpTimerDisplayer(0);
-  DisplayStuff();
-  HandleClosedGenPanel();
-  MileStoneControl();
+  game_.MoneyChanged();
+  managers_.ClearManagers();
 }
 
 }  // namespace kw

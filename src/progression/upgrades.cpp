@@ -1,25 +1,18 @@
 // Recoin upgrades: buying, applying to the rows, re-applying at start-up, losing at reborn.
-#include <cstddef>
+#include "progression/upgrades.h"
+
 #include <string>
 
-#include "core/scrGameManager.h"
 #include "generators/scrDatabase.h"
 #include "generators/scrGeneratorItem.h"
-#include "presentation/feedback.h"
+#include "progression/progression_game.h"
 #include "progression/progression_text.h"
+#include "progression/reborn.h"
+#include "records/numeric.h"
 
 namespace kw {
 
 namespace {
-
-UiText* UpgradeLabel(const scrGameManager& gm, std::size_t i) {
-  return i < gm.upgradeButtons.size() ? progression::ButtonLabel(gm.upgradeButtons[i]) : nullptr;
-}
-
-void ShowUpgradePrice(const scrGameManager& gm, std::size_t i) {
-  SetText(UpgradeLabel(gm, i),
-                       progression::FloatText(static_cast<float>((*gm.playerUpgrades)[i].price)) + "RC");
-}
 
 void Apply(const Upgrade& u, scrGeneratorItem& row) {
   if (u.upgradeType == UpgradeType::ShorterTime)
@@ -30,43 +23,56 @@ void Apply(const Upgrade& u, scrGeneratorItem& row) {
 
 }  // namespace
 
-void scrGameManager::BuyUpgrade(int _id) {
-  if (!playerUpgrades || _id < 0 || static_cast<std::size_t>(_id) >= playerUpgrades->size()) return;
-  const std::string pos = std::to_string(_id);
-  Upgrade& u = (*playerUpgrades)[static_cast<std::size_t>(_id)];
-  if (u.isOn) {
-    Logger().Info(pos + " is already on ");
-    return;
-  }
-  if (currentRecoin < u.price) {
-    Logger().Info(pos + " is expensive for you");
-    if (scrFeedback* fb = scrFeedback::Instance())
-      if (static_cast<std::size_t>(_id) < upgradeButtons.size() && upgradeButtons[static_cast<std::size_t>(_id)])
-        fb->Refused(*upgradeButtons[static_cast<std::size_t>(_id)],
-                    fb->NeedText(std::to_string(u.price - currentRecoin) + "\xC2\xA0RC"));
-    return;
-  }
-  SetText(UpgradeLabel(*this, static_cast<std::size_t>(_id)), progression::BoughtLabel(*this));
-  currentRecoin -= u.price;
-  SendRecoinInformationToGens();
-  DisplayRebornCoin();
-  Store().SetInt("recoin", currentRecoin);
-  u.isOn = true;
-  Logger().Info(pos + " is bought");
-  HandleUpgrade(_id);
-  Store().SetInt("u" + pos, 1);
-  SaveStuff();
+UiText* RecoinUpgrades::UpgradeLabel(std::size_t i) const {
+  return i < f_.upgradeButtons.size() ? progression::ButtonLabel(f_.upgradeButtons[i]) : nullptr;
 }
 
-void scrGameManager::HandleUpgrade(int _id) {
-  if (!playerUpgrades || _id < 0 || static_cast<std::size_t>(_id) >= playerUpgrades->size()) return;
+void RecoinUpgrades::ShowUpgradePrice(std::size_t i) const {
+  SetText(UpgradeLabel(i), progression::FloatText(static_cast<float>((*f_.playerUpgrades)[i].price)) + "RC");
+}
+
+void RecoinUpgrades::BuyUpgrade(int _id) {
+  std::vector<Upgrade>* upgrades = f_.playerUpgrades;
+  if (!upgrades || _id < 0 || static_cast<std::size_t>(_id) >= upgrades->size()) return;
+  const auto at = static_cast<std::size_t>(_id);
   const std::string pos = std::to_string(_id);
-  Logger().Info(pos);
-  const Upgrade& u = (*playerUpgrades)[static_cast<std::size_t>(_id)];
+  Upgrade& u = (*upgrades)[at];
+  Log& log = owner_.Logger();
+  if (u.isOn) {
+    log.Info(pos + " is already on ");
+    return;
+  }
+  std::int32_t& recoin = f_.currentRecoin;
+  if (recoin < u.price) {
+    log.Info(pos + " is expensive for you");
+    if (at < f_.upgradeButtons.size() && f_.upgradeButtons[at])
+      game_.RefusedNeed(*f_.upgradeButtons[at], std::to_string(u.price - recoin) + "\xC2\xA0RC");
+    return;
+  }
+  SetText(UpgradeLabel(at), progression::BoughtLabel(game_));
+  recoin -= u.price;
+  recoin_.SendRecoinInformationToGens();
+  recoin_.DisplayRebornCoin();
+  owner_.Store().SetInt("recoin", recoin);
+  u.isOn = true;
+  log.Info(pos + " is bought");
+  HandleUpgrade(_id);
+  owner_.Store().SetInt("u" + pos, 1);
+  game_.SaveAll();
+}
+
+void RecoinUpgrades::HandleUpgrade(int _id) {
+  const std::vector<Upgrade>* upgrades = f_.playerUpgrades;
+  if (!upgrades || _id < 0 || static_cast<std::size_t>(_id) >= upgrades->size()) return;
+  const std::string pos = std::to_string(_id);
+  Log& log = owner_.Logger();
+  log.Info(pos);
+  const Upgrade& u = (*upgrades)[static_cast<std::size_t>(_id)];
+  const std::vector<scrGeneratorItem*>& gens = f_.gens;
   if (u.id == -1) {
     for (scrGeneratorItem* row : gens) {
       if (!row) continue;
-      if (u.upgradeType == UpgradeType::ShorterTime) Logger().Info(pos);
+      if (u.upgradeType == UpgradeType::ShorterTime) log.Info(pos);
       Apply(u, *row);
       row->DisplayStuff();
     }
@@ -77,27 +83,27 @@ void scrGameManager::HandleUpgrade(int _id) {
   }
 }
 
-void scrGameManager::GetUpgradeStuff() {
-  playerUpgrades = &dataBase->GetUpgradeList();
-  for (std::size_t i = 0; i < playerUpgrades->size(); ++i) {
-    if ((*playerUpgrades)[i].isOn) {
-      SetText(UpgradeLabel(*this, i), progression::BoughtLabel(*this));
+void RecoinUpgrades::GetUpgradeStuff() {
+  f_.playerUpgrades = &f_.dataBase->GetUpgradeList();
+  for (std::size_t i = 0; i < f_.playerUpgrades->size(); ++i) {
+    if ((*f_.playerUpgrades)[i].isOn) {
+      SetText(UpgradeLabel(i), progression::BoughtLabel(game_));
       HandleUpgrade(static_cast<int>(i));
     } else {
-      ShowUpgradePrice(*this, i);
+      ShowUpgradePrice(i);
     }
   }
 }
 
-void scrGameManager::ShowUpgradePrices() {
-  if (!playerUpgrades) return;
-  for (std::size_t i = 0; i < playerUpgrades->size(); ++i)
-    if (!(*playerUpgrades)[i].isOn) ShowUpgradePrice(*this, i);
+void RecoinUpgrades::ShowUpgradePrices() {
+  if (!f_.playerUpgrades) return;
+  for (std::size_t i = 0; i < f_.playerUpgrades->size(); ++i)
+    if (!(*f_.playerUpgrades)[i].isOn) ShowUpgradePrice(i);
 }
 
-void scrGameManager::ClearUpgradeStuff() {
-  playerUpgrades = &dataBase->CleanUpgradeList();
-  for (std::size_t i = 0; i < playerUpgrades->size(); ++i) ShowUpgradePrice(*this, i);
+void RecoinUpgrades::ClearUpgradeStuff() {
+  f_.playerUpgrades = &f_.dataBase->CleanUpgradeList();
+  for (std::size_t i = 0; i < f_.playerUpgrades->size(); ++i) ShowUpgradePrice(i);
 }
 
 }  // namespace kw

@@ -55,9 +55,4 @@ void Surprise::GetSupriseReward(bool isTc) {
 
 void Surprise::SendSuprise() { ui_.suprizeBallon->SetTrigger("flow"); }
 
-BigInt scrGeneratorItem::GetTimedMoney(int factor) const {
-  if (currentGenCount == 0) return 0;
-  return currentIncome() * factor * 3;
-}
-
 }  // namespace kw

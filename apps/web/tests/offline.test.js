@@ -88,8 +88,10 @@ function serveCopy() {
   const bin = process.env.KILOWATT_BIN || path.join(ROOT, 'build', 'native', 'kilowatt');
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kw-site-'));
   fs.cpSync(site, dir, { recursive: true });
+  // The services' database goes beside the copy, not into it (it would be served) nor here.
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kw-serve-'));
   return new Promise((resolve, reject) => {
-    const child = spawn(bin, ['serve', dir, '--port', '0', '--verbose'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const child = spawn(bin, ['serve', dir, '--port', '0', '--verbose'], { cwd: work, stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     const answers = [];
     let err = '';
@@ -112,6 +114,7 @@ function serveCopy() {
             new Promise((done) => {
               child.once('exit', () => {
                 fs.rmSync(dir, { recursive: true, force: true });
+                fs.rmSync(work, { recursive: true, force: true });
                 done();
               });
               child.kill('SIGTERM');
@@ -123,6 +126,8 @@ function serveCopy() {
   });
 }
 
+// With the API reachable: the runner's routing of /api/v1, there for the other tests, turns the
+// browser's HTTP cache off, and with it every revalidation this test counts.
 test('a first visit loads each file once, compressed: the offline cache keeps what the page got', async (ctx) => {
   const server = await serveCopy();
   try {
@@ -152,7 +157,7 @@ test('a first visit loads each file once, compressed: the offline cache keeps wh
   } finally {
     await server.stop();
   }
-});
+}, { api: true });
 
 test('a new build is fetched in the background and runs at the next start, with the save', async (ctx) => {
   const server = await serveCopy();
