@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -376,8 +377,10 @@ int Serve(const ServeOptions& opts) {
     }
   });
   if (opts.verbose) {
+    // One write per line: the workers log at once, and a pipe keeps a short write whole.
     server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
-      std::cerr << res.status << ' ' << req.method << ' ' << req.path << '\n';
+      const std::string line = std::to_string(res.status) + ' ' + req.method + ' ' + req.path + '\n';
+      if (::write(STDERR_FILENO, line.data(), line.size()) < 0) return;
     });
   }
 

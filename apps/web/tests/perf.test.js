@@ -35,7 +35,7 @@ function readingSideBySide({ frames, warm, rounds, runMs, step }) {
     seen++;
   };
   const sink = {};
-  for (const name of ['created', 'destroyed', 'shown', 'text', 'textColor', 'sprite', 'fill', 'imageColor', 'interactable', 'toggle', 'dropdown', 'options', 'accessName', 'animBool', 'animTrigger', 'soundPlay', 'soundVolume', 'position'])
+  for (const name of ['created', 'destroyed', 'shown', 'text', 'textColor', 'sprite', 'fill', 'imageColor', 'interactable', 'toggle', 'dropdown', 'options', 'accessName', 'animBool', 'animTrigger', 'soundPlay', 'soundVolume', 'position', 'fillRun'])
     sink[name] = count;
   function walk(batchOfJson) {
     for (const c of batchOfJson.changes) {
@@ -59,6 +59,7 @@ function readingSideBySide({ frames, warm, rounds, runMs, step }) {
         case 'soundPlay': sink.soundPlay(c.n, v); break;
         case 'soundVolume': sink.soundVolume(c.n, v); break;
         case 'position': sink.position(c.n, v[0], v[1], v[2]); break;
+        case 'fillRun': sink.fillRun(c.n, v[0], v[1], v[2]); break;
         default: break;
       }
     }
