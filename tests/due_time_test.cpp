@@ -270,6 +270,29 @@ TEST(DueTimeEngine, TheRuntimeAnswersTheNearestOfRoutinesCallsAndComponents) {
   EXPECT_EQ(e.rt.NextDue(), 0);
 }
 
+// The label beat: a frame is on it when it passes a multiple of the beat, and the time to the
+// next one, or to the first one after a wait, lands on such a frame.
+TEST(DueTimeEngine, TheLabelBeatFallsOnTheFramesThatPassItsMultiples) {
+  constexpr double B = Runtime::kLabelBeat;
+  struct Case {
+    double dt;        // this frame's length
+    bool beat;        // passes a multiple
+    double after;     // asked after it: the next beat at least this far
+    double expected;  // seconds to it
+  };
+  Engine e;
+  e.rt.Tick(0);
+  EXPECT_TRUE(e.rt.OnLabelBeat());  // the first frame
+  for (const Case& c : {Case{B / 2, false, 0, B / 2}, Case{B / 4, false, 0, B / 4}, Case{B / 4, true, 0, B},
+                        Case{B / 8, false, B, 2 * B - B / 8}, Case{3 * B, true, 0, B - B / 8},
+                        Case{B - B / 8, true, B / 2, B}, Case{B / 16, false, 0, B - B / 16}}) {
+    e.rt.Tick(c.dt);
+    SCOPED_TRACE(e.rt.GameTime());
+    EXPECT_EQ(e.rt.OnLabelBeat(), c.beat);
+    EXPECT_DOUBLE_EQ(e.rt.ToLabelBeat(c.after), c.expected);
+  }
+}
+
 TEST(DueTimeEngine, ABarIsToldItsRunOnceAndAgainOnlyWhenTheRunChanges) {
   UiTree tree;
   UiImage& bar = tree.Root().AddChild("bar").Add<UiImage>();

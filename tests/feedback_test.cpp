@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,94 @@ TEST(Feedback, FastCyclesMergeIntoFloatsThatAddUpToThePay) {
   EXPECT_LE(floats - before, 6);
   EXPECT_GE(floats - before, 3);
   EXPECT_EQ(floated, g.Gm().currentMoney - start);
+}
+
+// The money's count-up moves its label only through steps whose text differs, and says when
+// the next of them is due: no frame before that changes the counter. A gain too small to move
+// the label at all starts no count and no glow.
+TEST(Feedback, TheMoneyCountsUpOnlyThroughStepsThatMoveItsText) {
+  struct Case {
+    const char* money;
+    const char* gain;
+    bool counts;
+  };
+  for (const Case& c : {Case{"1000", "500", true}, Case{"12345678901234567", "1000000000000000", true},
+                        Case{"98765432198765432", "554000", false}}) {
+    SCOPED_TRACE(std::string(c.money) + " + " + c.gain);
+    Game g({{"money", std::string(c.money)}});
+    UiNode& counter = g.s.Node("moneyCounter");
+    const int glows = g.Triggers("moneyCounter", "IncomeColour");
+    g.Gm().currentMoney += *ParseBigInt(c.gain);
+    constexpr double kFrame = 1.0 / 64;
+    std::vector<std::string> shown;
+    double dueAt = 0, now = 0;
+    for (int frame = 0; frame < 64; ++frame) {
+      const std::string before = counter.IsShown() ? g.Text("moneyCounter") : "";
+      g.s.Frame(kFrame);
+      now += kFrame;
+      const std::string after = counter.IsShown() ? g.Text("moneyCounter") : "";
+      if (after != before) {
+        EXPECT_GE(now + 1e-9, dueAt) << "changed before its due time, frame " << frame;
+        shown.push_back(after);
+      }
+      dueAt = now + scrFeedback::Instance()->NextDue();
+    }
+    EXPECT_FALSE(counter.IsShown());
+    EXPECT_EQ(g.Triggers("moneyCounter", "IncomeColour") - glows, c.counts ? 1 : 0);
+    if (!c.counts) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    // From the old amount to the new one, each text once, and the counter gone at the end.
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown.front(), CurrentyConvert::FormatBigInt(*ParseBigInt(c.money), false, false));
+    EXPECT_EQ(shown.back(), "");
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]);
+  }
+}
+
+// The refresh skips a beat only when it would write nothing: on every beat of a play with
+// buys, cycles, a manager, a boost, the quantity and the reborn panel, refreshing again at once
+// changes no label. A still screen asks for no beat at all.
+TEST(Feedback, ABeatSkipsTheRefreshOnlyWhenItWouldChangeNothing) {
+  {
+    Game g({{"g0", 3}, {"g1", 1}, {"money", std::string("100000")}});
+    struct Act {
+      int frame;
+      std::function<void()> act;
+    };
+    const std::vector<Act> script = {
+        {5, [&] { g.s.Press("gen0/genButton"); }},
+        {60, [&] { ASSERT_TRUE(g.s.Handle<UiButton>("gen1/buyButton").Press()); }},
+        {130, [&] { g.s.Press("gen1/genButton"); }},
+        {300, [&] { g.Gm().managerButtons[0]->Press(); }},
+        {400, [&] { g.Gm().Boost(); }},
+        {520, [&] { g.s.Press("multiplierButton"); }},
+        {600, [&] { g.Gm().rebornPanel->Show(); }},
+        {700, [&] { g.Gm().rebornPanel->Hide(); }},
+    };
+    scrFeedback& fb = *scrFeedback::Instance();
+    int beats = 0, skipped = 0;
+    size_t next = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+      while (next < script.size() && script[next].frame == frame) script[next++].act();
+      const bool due = fb.NextDue() <= g.s.rt->ToLabelBeat() + 1e-9;
+      g.s.Frame(1.0 / 64);
+      if (!g.s.rt->OnLabelBeat()) continue;
+      ++beats;
+      if (!due) ++skipped;
+      g.s.rt->Changes().Clear();
+      fb.RefreshNow();
+      EXPECT_TRUE(g.s.rt->Changes().Take().empty()) << "frame " << frame;
+    }
+    EXPECT_GT(beats, 50);
+    EXPECT_GT(skipped, 0);
+  }
+
+  // Nothing running, nothing bought: nothing is due.
+  Game still({{"g0", 3}, {"money", std::string("5")}});
+  still.s.Run(1.0);
+  EXPECT_EQ(scrFeedback::Instance()->NextDue(), kNeverDue);
 }
 
 TEST(Feedback, AMilestoneToastsOnceWhenPassedInPlayNotWhenLoaded) {

@@ -330,7 +330,8 @@
     rafId = 0;
     if (closed || pauseReasons.size) return;
     // A timer may wake the page a little early: the tick waits for the frame it was due at.
-    if (dueAt !== null && ts < dueAt - 1) {
+    // A frame even a little short of it would tick for nothing and need the next one too.
+    if (dueAt !== null && ts < dueAt - 0.01) {
       rafId = requestAnimationFrame(frame);
       return;
     }

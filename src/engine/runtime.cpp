@@ -1,5 +1,7 @@
 #include "engine/runtime.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace kw {
@@ -175,6 +177,18 @@ void Runtime::Tick(double dt) {
     if (Component* c = components_[i]; c && c->started_) c->OnLateFrame();
   Compact();
   keys_.clear();
+}
+
+bool Runtime::OnLabelBeat() const {
+  return frames_ <= 1 || std::floor((gameTime_ - dt_) / kLabelBeat) < std::floor(gameTime_ / kLabelBeat);
+}
+
+double Runtime::ToLabelBeat(double after) const {
+  // The next multiple strictly ahead, or the first one at or past `after`: a frame that ends on
+  // a multiple passes it.
+  const double beat =
+      std::max(std::floor(gameTime_ / kLabelBeat) + 1, std::ceil((gameTime_ + std::max(after, 0.0)) / kLabelBeat));
+  return beat * kLabelBeat - gameTime_;
 }
 
 double Runtime::NextDue() const {

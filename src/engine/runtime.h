@@ -129,6 +129,16 @@ class Runtime {
   double GameTime() const { return gameTime_; }
   long long FrameCount() const { return frames_; }
 
+  // The label beat: labels refreshed from a sampled amount (an income per second, a time to
+  // afford, a fast row's merged pay) move on the frames that pass a multiple of kLabelBeat of
+  // game time, so that a screen of them changes in a few frames a second, all at once, rather
+  // than each at its own moment. Frame-by-frame play and a sleeping host see the same beats.
+  static constexpr double kLabelBeat = 0.25;
+  // Whether this frame passed a beat (the first frame does).
+  bool OnLabelBeat() const;
+  // Seconds of game time from now to the first beat frame at least `after` from now.
+  double ToLabelBeat(double after = 0) const;
+
   // Input for the next frame.
   void KeyDown(const std::string& key) { keysNext_.insert(key); }
   bool GetKeyDown(const std::string& key) const { return keys_.count(key) != 0; }

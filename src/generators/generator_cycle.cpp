@@ -85,6 +85,8 @@ void scrGeneratorItem::ActivateGenerator() {
   if (anim) anim->SetBool("isActive", true);
   isActive = true;
   currentProgressTime = currentmaxProgressTime;
+  // The bar's new run starts in the frame the cycle does, with the pay of the one before.
+  ShowCycleFill();
 }
 
 void scrGeneratorItem::GenTick() {

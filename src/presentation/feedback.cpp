@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <initializer_list>
 #include <sstream>
 
@@ -20,7 +21,6 @@ namespace kw {
 
 namespace {
 
-constexpr float kRefreshSeconds = 0.25f;  // income, goals and times to afford
 constexpr float kCountSeconds = 0.6f;     // the money's count-up
 constexpr float kCountStep = 1.0f / 16;   // its label moves in steps: a page sleeps between them
 constexpr float kIdleCountSeconds = 1.2f;
@@ -162,7 +162,7 @@ bool scrFeedback::Live() const {
   return gm && gm->loadingScreen && !gm->loadingScreen->IsShown();
 }
 
-void scrFeedback::OnFrame() {
+void scrFeedback::OnLateFrame() {
   const GameView* gm = Gm();
   if (!gm) return;
   const float dt = static_cast<float>(DeltaTime());
@@ -171,17 +171,19 @@ void scrFeedback::OnFrame() {
     shownLanguage_ = gm->languageId;
     shownNotation_ = CurrentyConvert::NotationVersion();
     RefreshLanguage();
-    sinceRefresh_ = kRefreshSeconds;
+    refreshed_ = false;
   }
-  sinceRefresh_ += dt;
-  if (sinceRefresh_ >= kRefreshSeconds) {
-    sinceRefresh_ = 0;
-    Refresh();
-  }
+  // On a beat, the refresh runs when its inputs had changed by the end of the last frame: a
+  // host that slept through frames sees the same beats do the same as one that ticked them.
+  const bool beat = !HasRuntime() || Rt().OnLabelBeat();
+  if (!refreshed_ || (beat && (stale_ || !HasRuntime()))) RefreshNow();
   for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i) {
     Pending& p = pending_[i];
     p.since += dt;
-    if (p.amount <= 0 || p.since < kFloatEvery || !rows[i].payout) continue;
+    const bool fresh = p.fresh;
+    p.fresh = false;
+    // A pay after a quiet while floats at once; a fast row's run of them on the beat.
+    if (p.amount <= 0 || p.since < kFloatEvery || !rows[i].payout || !(fresh || beat)) continue;
     rows[i].payout->SetText("+" + Money(p.amount));
     AnimatorOf(rows[i].payout->Node()).SetTrigger("float");
     p.amount = 0;
@@ -193,6 +195,7 @@ void scrFeedback::OnFrame() {
     toastLeft_ -= dt;
     if (toastLeft_ <= 0 && toast) toast->Node().Hide();
   }
+  stale_ = RefreshDue();
 }
 
 double scrFeedback::NextDue() const {
@@ -206,10 +209,21 @@ double scrFeedback::NextDue() const {
     const bool open = gm->idlePanel->IsShownInHierarchy() && Live();
     if (open ? !idleCounted_ : idleCounted_ && !gm->idlePanel->IsShown()) return 0;
   }
-  double due = kRefreshSeconds - sinceRefresh_;
-  if (countT_ >= 0) due = std::min<double>(due, std::min(countShown_ + kCountStep, kCountSeconds) - countT_);
-  for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i)
-    if (pending_[i].amount > 0 && rows[i].payout) due = std::min<double>(due, kFloatEvery - pending_[i].since);
+  if (!refreshed_ || !HasRuntime()) return 0;
+  // Changed by the end of the last frame: the next beat. Changed since (a tap): the next frame
+  // notes it. The boost's clock changes by itself once a second.
+  double due = stale_ ? Rt().ToLabelBeat() : RefreshDue() ? 0 : kNeverDue;
+  if (gm->currentBoostDuration > 0) {
+    const double d = gm->currentBoostDuration;
+    due = std::min(due, d - (std::ceil(d) - 1));
+  }
+  if (countT_ >= 0) due = std::min<double>(due, countNext_ - countT_);
+  for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i) {
+    const Pending& p = pending_[i];
+    if (p.amount <= 0 || !rows[i].payout) continue;
+    if (p.fresh && p.since >= kFloatEvery) return 0;
+    due = std::min<double>(due, Rt().ToLabelBeat(kFloatEvery - p.since));
+  }
   if (toastLeft_ > 0) due = std::min<double>(due, toastLeft_);
   return due > 0 ? due : 0;
 }
@@ -217,6 +231,7 @@ double scrFeedback::NextDue() const {
 void scrFeedback::Paid(int row, const BigInt& amount) {
   if (row < 0 || static_cast<size_t>(row) >= pending_.size() || amount <= 0) return;
   pending_[static_cast<size_t>(row)].amount += amount;
+  pending_[static_cast<size_t>(row)].fresh = true;
 }
 
 void scrFeedback::Gained(const BigInt& amount) {
@@ -335,6 +350,48 @@ void scrFeedback::WireRefusals() {
     });
 }
 
+void scrFeedback::RefreshNow() {
+  if (!Gm()) return;
+  refreshed_ = true;
+  refreshedMoney_ = Gm()->currentMoney;
+  refreshedInputs_ = RefreshInputs();
+  Refresh();
+}
+
+bool scrFeedback::RefreshDue() const {
+  return Gm() && (Gm()->currentMoney != refreshedMoney_ || RefreshInputs() != refreshedInputs_);
+}
+
+// Everything a refresh reads besides the money and the language, hashed: the rows, the boost,
+// the recoin, the coins, what was bought, whether the reborn panel is open. A beat with the
+// same as the last refresh would write the same texts; a still screen so sleeps.
+std::uint64_t scrFeedback::RefreshInputs() const {
+  const GameView* gm = Gm();
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](auto v) {
+    unsigned char bytes[sizeof v];
+    std::memcpy(bytes, &v, sizeof v);
+    for (unsigned char b : bytes) h = (h ^ b) * 1099511628211ull;
+  };
+  for (const scrGeneratorItem* row : gm->gens) {
+    if (!row) continue;
+    mix(row->currentGenCount), mix(row->isActive), mix(row->isAutomated), mix(row->currentmaxProgressTime);
+    mix(row->incomeMultiplier), mix(row->genBuyMultiplier), mix(row->genBuyHandicap), mix(row->genPriceMultiplier);
+    mix(row->mileStone), mix(row->currentRecoin), mix(row->xNextCount), mix(row->isXNextOn);
+  }
+  // The boost as its clock reads it, in whole seconds.
+  mix(gm->currentBoostDuration > 0 ? std::ceil(static_cast<double>(gm->currentBoostDuration)) : 0.0);
+  mix(gm->boostIncomeMultipler), mix(gm->currentRecoin), mix(gm->teslaCoin);
+  mix(gm->cumulatedRecoin), mix(gm->rebornPanel && gm->rebornPanel->IsShownInHierarchy());
+  if (gm->dataBase)
+    for (size_t i = 0; i < gm->managerButtons.size(); ++i) mix(gm->dataBase->isManagerActivated(static_cast<int>(i)));
+  if (gm->playerUpgrades)
+    for (const Upgrade& u : *gm->playerUpgrades) mix(u.isOn), mix(u.price);
+  for (const scrTcControl* gate : gm->tcControlList)
+    if (gate) mix(gate->sold), mix(gate->tc);
+  return h;
+}
+
 void scrFeedback::Refresh() {
   const GameView* gm = Gm();
   incomeMicros_ = RunningIncomeMicros(*gm);
@@ -389,17 +446,23 @@ void scrFeedback::CountMoney(float dt) {
   }
   if (money != to_) {
     if (money > to_) {
-      // From wherever the count had got to.
       if (countT_ >= 0) {
-        from_ = from_ + (to_ - from_) * Eased(std::max(countShown_, 0.0f), kCountSeconds) / 1024;
-      } else {
-        // A new count glows once; gains during it only move its end.
+        // From wherever the count has got to by this frame (the step it reads now, whether or
+        // not its text moved), so that a sleeping host counts the same as every frame.
+        from_ = CountValue(Step(countT_ + dt));
+        to_ = money;
+        countT_ = 0;
+        countShown_ = -1;
+      } else if (CountText(to_) != CountText(money)) {
+        // A new count glows once; gains during it only move its end. A gain too small to move
+        // the label shows nothing to count.
         from_ = to_;
+        to_ = money;
         if (auto* a = moneyCounter->Node().Get<UiAnimator>()) a->SetTrigger("IncomeColour");
+        countT_ = 0;
+        countShown_ = -1;
+        moneyCounter->Node().Show();
       }
-      countT_ = 0;
-      countShown_ = -1;
-      moneyCounter->Node().Show();
     } else {
       countT_ = -1;
       moneyCounter->Node().Hide();
@@ -407,12 +470,25 @@ void scrFeedback::CountMoney(float dt) {
     to_ = money;
   }
   if (!CountOn(countT_, dt, kCountSeconds, moneyCounter->Node())) return;
-  const float step = std::floor(countT_ / kCountStep) * kCountStep;
+  const float step = Step(countT_);
   if (step == countShown_) return;
   countShown_ = step;
-  moneyCounter->SetText(
-      CurrentyConvert::FormatBigInt(from_ + (to_ - from_) * Eased(step, kCountSeconds) / 1024, false, false));
+  moneyCounter->SetText(CountText(CountValue(step)));
+  // The next step whose text differs: the steps between change nothing, and a host may sleep
+  // through them. The count's end hides the counter.
+  countNext_ = kCountSeconds;
+  for (float s = step + kCountStep; s < kCountSeconds; s += kCountStep)
+    if (CountText(CountValue(s)) != moneyCounter->Text()) {
+      countNext_ = s;
+      break;
+    }
 }
+
+float scrFeedback::Step(float t) { return std::floor(t / kCountStep) * kCountStep; }
+
+BigInt scrFeedback::CountValue(float step) const { return from_ + (to_ - from_) * Eased(step, kCountSeconds) / 1024; }
+
+std::string scrFeedback::CountText(const BigInt& v) { return CurrentyConvert::FormatBigInt(v, false, false); }
 
 void scrFeedback::CountIdle(float dt) {
   const GameView* gm = Gm();

@@ -73,8 +73,12 @@ class scrFeedback : public Component {
 
   void OnCreate() override;
   void OnStart() override;
-  void OnFrame() override;
+  // Late in the frame: what the rows paid and the money they brought show in the frame they came.
+  void OnLateFrame() override;
   double NextDue() const override;
+
+  // Every refreshed label again from the game's state (the beat does this when it changed).
+  void RefreshNow();
 
   // A row's cycle paid `amount` (all factors applied).
   void Paid(int row, const BigInt& amount);
@@ -104,8 +108,13 @@ class scrFeedback : public Component {
   std::string TimeToAfford(const BigInt& missing) const;
   bool Live() const;
   void Refresh();
+  bool RefreshDue() const;
+  std::uint64_t RefreshInputs() const;
   void RefreshLanguage();
   void CountMoney(float dt);
+  static float Step(float t);
+  BigInt CountValue(float step) const;
+  static std::string CountText(const BigInt& v);
   void CountIdle(float dt);
   void NextGoal();
   void RefreshAfford();
@@ -117,9 +126,13 @@ class scrFeedback : public Component {
   struct Pending {
     BigInt amount;
     float since = 1e9f;
+    bool fresh = false;  // paid since the last frame
   };
   std::vector<Pending> pending_;
-  float sinceRefresh_ = 1e9f;
+  bool refreshed_ = false;  // false: refresh in the next frame, beat or not
+  BigInt refreshedMoney_;   // what the last refresh read
+  std::uint64_t refreshedInputs_ = 0;
+  bool stale_ = false;  // the inputs differed from those at the end of the last frame
   int shownLanguage_ = -1;
   std::uint32_t shownNotation_ = 0;
   BigInt incomeMicros_;
@@ -127,6 +140,7 @@ class scrFeedback : public Component {
   BigInt from_, to_;
   float countT_ = -1;
   float countShown_ = -1;  // the step of the count its label shows
+  float countNext_ = 0;    // the next step whose label differs, or the count's end
   bool moneySeen_ = false;
   float idleT_ = -1;
   bool idleCounted_ = false;
