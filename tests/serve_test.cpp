@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "serve_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,31 +49,11 @@ class Serve : public ::testing::Test {
     fs::last_write_time(dir_ / "site/page.js.br", fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::ofstream(dir_ / "site/page.js") << "the page as it is now";
 
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      execl(KW_KILOWATT_BIN, KW_KILOWATT_BIN, "serve", (dir_ / "site").c_str(), "--port", "0", "--services-db",
-            (dir_ / "services.db").c_str(), nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    // "Kilowatt is served at http://127.0.0.1:PORT/"
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const auto colon = line.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << line;
-    port_ = std::stoi(line.substr(colon + 1));
+    ASSERT_NO_FATAL_FAILURE(serve_.Start((dir_ / "site").string(), {"--services-db", (dir_ / "services.db").string()}));
+    port_ = serve_.port();
   }
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    serve_.Stop();
     fs::remove_all(dir_);
   }
 
@@ -109,7 +91,7 @@ class Serve : public ::testing::Test {
   }
 
   fs::path dir_;
-  pid_t pid_ = -1;
+  kw::test::ServeProcess serve_;
   int port_ = 0;
 };
 
@@ -265,11 +247,11 @@ TEST_F(Serve, AcceptedConnectionsSendWithoutNagleDelay) {
   socklen_t len = sizeof mine;
   ASSERT_EQ(getsockname(client, reinterpret_cast<sockaddr*>(&mine), &len), 0);
   send(client, "GET / HTTP/1.1\r\n", 16, 0);  // held open, half asked
-  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, serve_.pid(), 0));
   if (pidfd < 0) GTEST_SKIP() << "no pidfd_open here (errno " << errno << ")";
   int nodelay = -1;
   for (int tries = 0; tries < 200 && nodelay < 0; ++tries) {
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/fd")) {
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(serve_.pid()) + "/fd")) {
       const int fd = std::stoi(entry.path().filename().string());
       const int theirs = static_cast<int>(syscall(SYS_pidfd_getfd, pidfd, fd, 0));
       if (theirs < 0 && (errno == EPERM || errno == ENOSYS)) {

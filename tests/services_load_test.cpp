@@ -14,6 +14,7 @@
 
 #include "records/GPGSIds.h"
 #include "serve.h"
+#include "serve_process.h"
 #include "services_fixture.h"
 
 namespace kw::test {
@@ -33,47 +34,24 @@ std::int64_t BestOf(int player) {
   return best;
 }
 
-class ServeProcess {
+// The services' server on a site folder of its own, gone with it.
+class LoadServer {
  public:
-  ~ServeProcess() { Stop(); }
+  ~LoadServer() {
+    serve_.Stop();
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
   void Start(const std::string& db) {
     dir_ = MakeTempDir("kw-load-");
     std::ofstream(dir_ / "index.html") << "<title>Kilowatt</title>";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      // No limit per address or on sign-ups: every player here comes from 127.0.0.1.
-      execl(KW_KILOWATT_BIN, KW_KILOWATT_BIN, "serve", dir_.c_str(), "--port", "0", "--services-db", db.c_str(),
-            "--address-rate", "0", "--signup-rate", "0", nullptr);
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const auto colon = line.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << "serve did not start: " << line;
-    port_ = std::stoi(line.substr(colon + 1));
+    // No limit per address or on sign-ups: every player here comes from 127.0.0.1.
+    serve_.Start(dir_.string(), {"--services-db", db, "--address-rate", "0", "--signup-rate", "0"});
   }
-  void Stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-    if (!dir_.empty()) fs::remove_all(dir_);
-    dir_.clear();
-  }
-  int port() const { return port_; }
+  int port() const { return serve_.port(); }
 
  private:
   fs::path dir_;
-  pid_t pid_ = -1;
-  int port_ = 0;
+  ServeProcess serve_;
 };
 
 class ServicesLoad : public ::testing::TestWithParam<StoreKind> {};
@@ -83,7 +61,7 @@ TEST_P(ServicesLoad, TwoHundredPlayersFiftyReportsEachFiftyAtATime) {
   std::string skip;
   const std::string db = store.Open(skip);
   if (!skip.empty()) GTEST_SKIP() << skip;
-  ServeProcess serve;
+  LoadServer serve;
   ASSERT_NO_FATAL_FAILURE(serve.Start(db));
   const std::string board = "/api/v1/leaderboards/" + GPGSIds::leaderboard_levelboard;
 
@@ -237,7 +215,7 @@ TEST(ServeServicesFlags, AStoreThatCannotBeOpenedStopsServeWithTheReason) {
 TEST(ServeServicesHttp, EveryAnswerUnderApiIsJsonAndTheSiteIsStillServed) {
   FreshStore store(StoreKind::Sqlite);
   std::string skip;
-  ServeProcess serve;
+  LoadServer serve;
   ASSERT_NO_FATAL_FAILURE(serve.Start(store.Open(skip)));
   httplib::Client client("127.0.0.1", serve.port());
   struct Case {
