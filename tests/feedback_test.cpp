@@ -155,6 +155,37 @@ TEST(Feedback, TheMoneyCountsUpOnlyThroughStepsThatMoveItsText) {
   }
 }
 
+// A host that sleeps until the game's next due change sees the money count up exactly as one
+// that ticks every frame: the same texts in the same frames, though the count starts at the end
+// of a frame that stood for the whole wait since the one before.
+TEST(Feedback, ASleepingHostSeesTheCountOfFrameByFramePlay) {
+  constexpr double kFrame = 1.0 / 64;
+  auto play = [&](bool sleeping) {
+    Game g({{"g0", 1}, {"money", std::string("30")}});
+    UiNode& counter = g.s.Node("moneyCounter");
+    g.s.Press("gen0/genButton");
+    std::vector<std::string> seen;
+    std::string last = "off";
+    for (long long frame = 0; frame < 64 * 5;) {
+      long long n = 1;
+      if (sleeping) {
+        const double due = g.s.rt->NextDue();
+        n = due == kNeverDue ? 64 * 5 - frame : std::max<long long>(1, static_cast<long long>(std::ceil(due / kFrame)));
+        n = std::min(n, 64 * 5 - frame);
+      }
+      g.s.Frame(static_cast<double>(n) * kFrame);
+      frame += n;
+      const std::string now = counter.IsShown() ? g.Text("moneyCounter") : "off";
+      if (now != last) seen.push_back(std::to_string(frame) + " " + now);
+      last = now;
+    }
+    return seen;
+  };
+  const std::vector<std::string> every = play(false);
+  EXPECT_GE(every.size(), 4u);  // a count through values between, and its end
+  EXPECT_EQ(play(true), every);
+}
+
 // The refresh skips a beat only when it would write nothing: on every beat of a play with
 // buys, cycles, a manager, a boost, the quantity and the reborn panel, refreshing again at once
 // changes no label. A still screen asks for no beat at all.

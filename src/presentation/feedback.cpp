@@ -444,8 +444,12 @@ void scrFeedback::CountMoney(float dt) {
     to_ = money;
     return;
   }
+  // A count that starts in this frame starts at its end, where the gain came: a frame that
+  // stood for a long sleep must not pass it by.
+  bool started = false;
   if (money != to_) {
     if (money > to_) {
+      started = true;
       if (countT_ >= 0) {
         // From wherever the count has got to by this frame (the step it reads now, whether or
         // not its text moved), so that a sleeping host counts the same as every frame.
@@ -462,6 +466,8 @@ void scrFeedback::CountMoney(float dt) {
         countT_ = 0;
         countShown_ = -1;
         moneyCounter->Node().Show();
+      } else {
+        started = false;
       }
     } else {
       countT_ = -1;
@@ -469,7 +475,7 @@ void scrFeedback::CountMoney(float dt) {
     }
     to_ = money;
   }
-  if (!CountOn(countT_, dt, kCountSeconds, moneyCounter->Node())) return;
+  if (!CountOn(countT_, started ? 0 : dt, kCountSeconds, moneyCounter->Node())) return;
   const float step = Step(countT_);
   if (step == countShown_) return;
   countShown_ = step;
