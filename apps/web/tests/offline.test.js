@@ -60,7 +60,7 @@ test('the cache holds one whole build under the version of its service worker', 
   assert.deepEqual(await cacheNames(page), [`kilowatt-${version[1]}`]);
 
   const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(sw)[1].replace(/'/g, '"'));
-  for (const f of ['./', 'index.html', 'main.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest']) {
+  for (const f of ['./', 'index.html', 'page.js', 'page.css', 'qrcode.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest']) {
     assert.ok(files.includes(f), `${f} is listed`);
   }
   assert.ok(!files.includes('sw.js'), 'the worker is not in its own cache');
@@ -82,7 +82,7 @@ test('the cache holds one whole build under the version of its service worker', 
 });
 
 // A server of our own, on a copy of the site that the test can change; `answers` lists what
-// it answered ("200 GET /main.js").
+// it answered ("200 GET /page.js").
 function serveCopy() {
   const site = process.env.KILOWATT_SITE || path.join(ROOT, 'build', 'web', 'site');
   const bin = process.env.KILOWATT_BIN || path.join(ROOT, 'build', 'native', 'kilowatt');
@@ -139,13 +139,13 @@ test('a first visit loads each file once, compressed: the offline cache keeps wh
     const cached = await page.evaluate((n) => caches.open(n).then((c) => c.keys()).then((r) => r.length), name);
     assert.ok(cached > 5);
     const full = (file) => server.answers.filter((a) => a === `200 GET /${file}`).length;
-    for (const file of ['index.html', 'main.js', 'style.css', 'kilowatt.js', 'kilowatt.wasm']) {
+    for (const file of ['index.html', 'page.js', 'page.css', 'kilowatt.js', 'kilowatt.wasm']) {
       assert.equal(full(file), 1, `${file} was sent in full ${full(file)} times: ${server.answers.join(', ')}`);
     }
     const sizes = await page.evaluate(() =>
       performance
         .getEntriesByType('resource')
-        .filter((e) => /\/kilowatt\.(js|wasm)$|\/style\.css$/.test(e.name))
+        .filter((e) => /\/kilowatt\.(js|wasm)$|\/page\.css$/.test(e.name))
         .map((e) => [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize]),
     );
     assert.equal(sizes.length, 3, JSON.stringify(sizes));
