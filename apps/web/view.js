@@ -252,9 +252,15 @@
       }
     }
 
+    // Styles pick a node by the class of its name: the style engine files class rules under
+    // their class, where it tries every [data-name=…] rule on every element of each restyle.
+    function nameClass(name) {
+      return 'n-' + name.replace(/[^A-Za-z0-9-]/g, (c) => '_' + c.charCodeAt(0).toString(16) + '_');
+    }
+
     function make(node) {
       const e = doc.createElement('div');
-      e.className = 'kw';
+      e.className = 'kw ' + nameClass(node.name);
       e.id = String(node.id);
       e.dataset.name = node.name;
       nodes.set(node.id, e);
