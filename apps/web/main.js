@@ -11,6 +11,7 @@
   const params = new URLSearchParams(location.search);
   const MAX_DT = 0.5; // a longer gap than planned is the page stalling, not play time
   const FRAME_MS = 1000 / 60;
+  const WAKE_EARLY_MS = 2; // a sleeping page's timer fires this much ahead of the due frame
   const host = document.getElementById('game');
   const splash = document.getElementById('splash');
   const cover = document.getElementById('cover');
@@ -94,7 +95,9 @@
   }
 
   // Until the game's next due change: an animation frame when that is the next one, a timer
-  // a frame ahead of it when later, nothing when only input can change something.
+  // just ahead of it when later, nothing when only input can change something. The timer asks
+  // for the frame that begins at or after the due time; a whole frame ahead, it mostly got the
+  // frame before, which ticked nothing and asked for the next.
   function sleep() {
     if (closed || pauseReasons.size || rafId || sleepTimer) return;
     const due = game.nextDue();
@@ -105,7 +108,7 @@
     sleepTimer = setTimeout(() => {
       sleepTimer = 0;
       if (!rafId && !closed) rafId = requestAnimationFrame(frame);
-    }, due * 1000 - FRAME_MS);
+    }, Math.max(0, dueAt - performance.now() - WAKE_EARLY_MS));
   }
 
   function clockArgs() {
