@@ -4,7 +4,8 @@
 # is a new service worker, which the browser installs. Left untouched when nothing changed.
 file(READ "${SRC}" sw)
 file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${SITE}" "${SITE}/*")
-list(REMOVE_ITEM files "sw.js")
+# The page is cached once, as ./ (the worker answers index.html with it).
+list(REMOVE_ITEM files "sw.js" "index.html")
 list(FILTER files EXCLUDE REGEX "(^|/)\\.")
 # The compressed copies are the same files to a browser: the cache holds what they decode to.
 list(FILTER files EXCLUDE REGEX "\\.(br|gz)$")

@@ -21,6 +21,18 @@ else()
   message(WARNING "apps/web has no C++ sources yet: the site will have no game module")
 endif()
 
+# The page's own scripts and style sheets, each set joined into one file in this order: on a
+# phone's connection every request costs a round trip and takes a share of the bandwidth the
+# game module (the largest file, which the first frame waits for) needs.
+set(KW_PAGE_SCRIPTS art audio view batch motion ads online services saves travel guard input main)
+set(KW_PAGE_STYLES style access guard feedback online)
+list(TRANSFORM KW_PAGE_SCRIPTS APPEND ".js")
+list(TRANSFORM KW_PAGE_STYLES APPEND ".css")
+# Left in the site by builds that copied them one by one: the offline cache would take them.
+foreach(part IN LISTS KW_PAGE_SCRIPTS KW_PAGE_STYLES)
+  file(REMOVE "${KW_SITE_DIR}/${part}" "${KW_SITE_DIR}/${part}.br" "${KW_SITE_DIR}/${part}.gz")
+endforeach()
+
 # Copy the page's files (not its sources, npm files or tests); re-copied when they change.
 file(GLOB KW_WEB_TOP LIST_DIRECTORIES true CONFIGURE_DEPENDS "${KW_ROOT}/apps/web/*")
 set(KW_WEB_ASSETS "")
@@ -40,6 +52,11 @@ list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "\\.(cpp|h|hpp|md)$")
 list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/\\.[^/]*$")
 # The service worker is written with the build's version and file list below.
 list(FILTER KW_WEB_ASSETS EXCLUDE REGEX "/apps/web/sw\\.js$")
+set(KW_PAGE_SCRIPT_FILES ${KW_PAGE_SCRIPTS})
+set(KW_PAGE_STYLE_FILES ${KW_PAGE_STYLES})
+list(TRANSFORM KW_PAGE_SCRIPT_FILES PREPEND "${KW_ROOT}/apps/web/")
+list(TRANSFORM KW_PAGE_STYLE_FILES PREPEND "${KW_ROOT}/apps/web/")
+list(REMOVE_ITEM KW_WEB_ASSETS ${KW_PAGE_SCRIPT_FILES} ${KW_PAGE_STYLE_FILES})
 
 set(KW_SITE_FILES "")
 foreach(src IN LISTS KW_WEB_ASSETS)
@@ -62,6 +79,18 @@ add_custom_command(
   DEPENDS "${KW_ROOT}/scripts/bundle_cjs.js" "${KW_ROOT}/apps/web/package-lock.json" "${KW_QR_ENTRY}"
   VERBATIM)
 list(APPEND KW_SITE_FILES "${KW_SITE_DIR}/qrcode.js")
+foreach(kind IN ITEMS SCRIPT STYLE)
+  set(out "${KW_SITE_DIR}/page.js")
+  if(kind STREQUAL "STYLE")
+    set(out "${KW_SITE_DIR}/page.css")
+  endif()
+  add_custom_command(
+    OUTPUT "${out}"
+    COMMAND "${KW_NODE}" "${KW_ROOT}/scripts/join_files.js" "${out}" ${KW_PAGE_${kind}_FILES}
+    DEPENDS "${KW_ROOT}/scripts/join_files.js" ${KW_PAGE_${kind}_FILES}
+    VERBATIM)
+  list(APPEND KW_SITE_FILES "${out}")
+endforeach()
 add_custom_target(kw_site ALL DEPENDS ${KW_SITE_FILES})
 
 set(KW_SW_DEPENDS "${KW_ROOT}/apps/web/sw.js" "${KW_ROOT}/cmake/StampServiceWorker.cmake" ${KW_SITE_FILES})

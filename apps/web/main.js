@@ -31,6 +31,35 @@
   let flushing = false;
   let linkedSave = '';
   let sheets = 0;
+  let shown = false; // the first scene is drawn: replies may reach the game
+
+  // A script the first frame does not need, fetched when first wanted (the offline cache
+  // holds it all the same). A failed load may be tried again.
+  const scripts = new Map();
+  function loadScript(src) {
+    if (!scripts.has(src)) {
+      const loading = new Promise((resolve, reject) => {
+        const el = document.createElement('script');
+        el.src = src;
+        el.onload = resolve;
+        el.onerror = () => {
+          scripts.delete(src);
+          el.remove();
+          reject(new Error(src + ' could not be loaded'));
+        };
+        document.head.appendChild(el);
+      });
+      scripts.set(src, loading);
+    }
+    return scripts.get(src);
+  }
+
+  // Start-up work in tasks of its own: one long task would hold input (and the first paint
+  // of anything else) until all of it is done.
+  function nextTask() {
+    if (window.scheduler && typeof window.scheduler.yield === 'function') return window.scheduler.yield();
+    return new Promise((resolve) => setTimeout(resolve, 0));
+  }
 
   // Answers from the outside world reach the game only outside its own calls.
   function deliver(fn) {
@@ -38,7 +67,7 @@
     if (queue.length === 1) queueMicrotask(flushQueue);
   }
   function flushQueue() {
-    if (flushing || !game) return;
+    if (flushing || !game || !shown) return;
     flushing = true;
     const any = queue.length > 0;
     try {
@@ -180,7 +209,7 @@
     document,
     sheets: saves.sheets,
     game: () => game,
-    qr: KW.qr,
+    qr: () => loadScript('qrcode.js').then(() => KW.qr),
     base: () => location.origin + location.pathname + location.search,
   });
 
@@ -477,8 +506,13 @@
       if (close) answer(game.click(Number(close.id)));
     });
     const scene = Number(params.get('scene'));
+    // Building the scene and drawing it are the longest parts of the start: a task each.
+    await nextTask();
+    if (closed) return;
     syncClock();
     game.start(Number.isInteger(scene) && scene >= 0 ? scene : 0);
+    await nextTask();
+    if (closed) return;
     drawTree();
     // A save sent from another device leaves the address at once (a reload must not ask
     // again) and is asked about over the first frame.
@@ -509,15 +543,22 @@
       pause: (on) => setPaused('page', on),
       quit: closeGame,
     };
+    shown = true;
     flushQueue();
     const notice = saves.takeNotice();
     if (notice) toast(notice, 'ok');
     if (document.hidden) setPaused('hidden', true);
     wake();
+    keepOffline();
   }
 
-  if ('serviceWorker' in navigator && params.get('sw') !== 'off' && /^https?:$/.test(location.protocol)) {
-    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('kilowatt: no offline cache', e));
+  // The offline cache, once the first frame is drawn and the page has loaded: its install
+  // fetches the whole site again, which must not compete with the first load.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || params.get('sw') === 'off' || !/^https?:$/.test(location.protocol)) return;
+    const register = () => navigator.serviceWorker.register('sw.js').catch((e) => console.warn('kilowatt: no offline cache', e));
+    if (document.readyState === 'complete') register();
+    else addEventListener('load', register, { once: true });
   }
   // The save is all the player has: ask the browser not to evict it when space runs low. At
   // the first tap, as some browsers ask the player.

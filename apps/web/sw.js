@@ -6,7 +6,7 @@
 
 // The build writes the site's version and its file list here (cmake/StampServiceWorker.cmake).
 const VERSION = 'dev';
-const FILES = ['./', 'index.html', 'style.css', 'art.js', 'audio.js', 'view.js', 'ads.js', 'services.js', 'main.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-maskable.svg'];
+const FILES = ['./', 'page.css', 'page.js', 'qrcode.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest', 'icon.svg', 'icon-maskable.svg'];
 
 const PREFIX = 'kilowatt-';
 const CACHE = PREFIX + VERSION;

@@ -127,14 +127,15 @@
   }
 
   // The link for an export text: plain while its code is small, else the form of the
-  // smaller code.
+  // smaller code. Without an encoder (it could not be loaded), the shorter link.
   async function linkFor(qr, base, text) {
     const plain = { link: base + LINK_KEY + text, compressed: false };
-    const plainVersion = qrVersion(qr, plain.link);
+    const plainVersion = qr ? qrVersion(qr, plain.link) : Infinity;
     if (plainVersion <= SMALL_VERSION) return plain;
     const packed = await compact(text);
     if (!packed) return plain;
     const link = base + LINK_KEY + packed;
+    if (!qr) return packed.length < text.length ? { link, compressed: true } : plain;
     return qrVersion(qr, link) < plainVersion ? { link, compressed: true } : plain;
   }
 
@@ -173,7 +174,8 @@
   }
 
   // `sheets`: the save screens' open / note / restart; `game()`: the running game;
-  // `qr`: the QR encoder; `base()`: this page's address without its fragment.
+  // `qr()`: the QR encoder, promised (it is loaded when first wanted); `base()`: this page's
+  // address without its fragment.
   function createTravel({ document: doc, sheets, game, qr, base, navigator: nav = root.navigator, now = () => new Date() }) {
     const t = (key) => game().text(key);
 
@@ -264,12 +266,23 @@
           `<button class="save-btn copy" type="button">${escapeHtml(t('copyLink'))}</button><span class="status" aria-live="polite"></span></div>`
         );
       });
-      const { link, compressed } = await linkFor(qr, base(), text);
+      // The link works without its picture: copy and share stay when the encoder is missing.
+      const encoder = await Promise.resolve()
+        .then(qr)
+        .catch(() => null);
       if (!el.isConnected) return;
-      const code = qrSvg(qr, link, t('qrLabel'));
-      el.querySelector('.qr-box').innerHTML = code.svg;
-      Object.assign(el.dataset, { link, compressed: String(compressed), qrVersion: String(code.version), qrModules: String(code.modules) });
-      if (code.version > READABLE_VERSION) sheets.note(el, t('sendLong'));
+      const { link, compressed } = await linkFor(encoder, base(), text);
+      if (!el.isConnected) return;
+      Object.assign(el.dataset, { link, compressed: String(compressed) });
+      if (encoder) {
+        const code = qrSvg(encoder, link, t('qrLabel'));
+        el.querySelector('.qr-box').innerHTML = code.svg;
+        Object.assign(el.dataset, { qrVersion: String(code.version), qrModules: String(code.modules) });
+        if (code.version > READABLE_VERSION) sheets.note(el, t('sendLong'));
+      } else {
+        el.querySelector('.qr-box').hidden = true;
+        sheets.note(el, t('qrMissing'));
+      }
       const status = el.querySelector('.status');
       const share = el.querySelector('.share');
       if (share)

@@ -6,10 +6,10 @@
 
 namespace kw {
 
-inline constexpr std::array<std::string_view, 67> kPageTextKeys{
+inline constexpr std::array<std::string_view, 68> kPageTextKeys{
     "saveToFile", "loadFromFile", "sendToDevice", "fileSaved",  "loadFileHint", "chooseFile",  "fileTooLarge",
     "fileUnreadable", "importAskTitle", "importAskInfo", "importLevel", "loadIt", "sendHint", "shareButton",
-    "copyLink", "copied", "sendLong", "linkBroken", "qrLabel", "cancel",
+    "copyLink", "copied", "sendLong", "linkBroken", "qrLabel", "qrMissing", "cancel",
     // The game services' sign-in and screens.
     "loading", "signIn", "gen0", "gen1", "gen2", "gen3", "gen4", "gen5", "gen6", "gen7", "gen8",
     "playSignedIn", "playSignInFailed", "playSignedInAs", "playSignedInOffline", "playSignedOut", "playNameAsk",

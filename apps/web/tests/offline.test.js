@@ -60,10 +60,11 @@ test('the cache holds one whole build under the version of its service worker', 
   assert.deepEqual(await cacheNames(page), [`kilowatt-${version[1]}`]);
 
   const files = JSON.parse(/const FILES = (\[[^\]]*\]);/.exec(sw)[1].replace(/'/g, '"'));
-  for (const f of ['./', 'index.html', 'main.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest']) {
+  for (const f of ['./', 'page.js', 'page.css', 'qrcode.js', 'kilowatt.js', 'kilowatt.wasm', 'manifest.webmanifest']) {
     assert.ok(files.includes(f), `${f} is listed`);
   }
   assert.ok(!files.includes('sw.js'), 'the worker is not in its own cache');
+  assert.ok(!files.includes('index.html'), 'the page is cached once, as ./');
   // Everything the page loaded is there.
   const cached = await page.evaluate(async (name) => {
     const cache = await caches.open(name);
@@ -76,13 +77,14 @@ test('the cache holds one whole build under the version of its service worker', 
       .filter((u) => u.origin === location.origin && !u.pathname.endsWith('/sw.js'))
       .map((u) => u.pathname),
   );
-  assert.ok(loaded.length > 5);
+  // page.css, page.js, kilowatt.js and the wasm at least.
+  assert.ok(loaded.length >= 4, loaded.join(', '));
   for (const p of loaded) assert.ok(cached.includes(p), `${p} was loaded but is not cached`);
   assert.equal(cached.length, files.length);
 });
 
 // A server of our own, on a copy of the site that the test can change; `answers` lists what
-// it answered ("200 GET /main.js").
+// it answered ("200 GET /page.js").
 function serveCopy() {
   const site = process.env.KILOWATT_SITE || path.join(ROOT, 'build', 'web', 'site');
   const bin = process.env.KILOWATT_BIN || path.join(ROOT, 'build', 'native', 'kilowatt');
@@ -139,13 +141,13 @@ test('a first visit loads each file once, compressed: the offline cache keeps wh
     const cached = await page.evaluate((n) => caches.open(n).then((c) => c.keys()).then((r) => r.length), name);
     assert.ok(cached > 5);
     const full = (file) => server.answers.filter((a) => a === `200 GET /${file}`).length;
-    for (const file of ['index.html', 'main.js', 'style.css', 'kilowatt.js', 'kilowatt.wasm']) {
+    for (const file of ['', 'page.js', 'page.css', 'kilowatt.js', 'kilowatt.wasm']) {
       assert.equal(full(file), 1, `${file} was sent in full ${full(file)} times: ${server.answers.join(', ')}`);
     }
     const sizes = await page.evaluate(() =>
       performance
         .getEntriesByType('resource')
-        .filter((e) => /\/kilowatt\.(js|wasm)$|\/style\.css$/.test(e.name))
+        .filter((e) => /\/kilowatt\.(js|wasm)$|\/page\.css$/.test(e.name))
         .map((e) => [new URL(e.name).pathname, e.encodedBodySize, e.decodedBodySize]),
     );
     assert.equal(sizes.length, 3, JSON.stringify(sizes));

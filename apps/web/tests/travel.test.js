@@ -164,3 +164,40 @@ test('a damaged or cut link changes nothing, and cancelling keeps the game', asy
   assert.equal(await k.text(page, MONEY), '777');
   assert.deepEqual(ctx.pageErrors, []);
 });
+
+test('the QR encoder comes with the send screen, not the first frame; without it the screen says so and the link still goes', async (ctx) => {
+  let refuse = true;
+  await ctx.context.route('**/qrcode.js', (route) => (refuse ? route.abort('internetdisconnected') : route.continue()));
+  await ctx.context.addInitScript(() => {
+    window.copied = [];
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: (t) => (window.copied.push(t), Promise.resolve()) } });
+  });
+  // No offline cache: it would hold the encoder already.
+  const page = await s.inSavedGame(ctx, { money: ['string', '123456789'], level: ['string', '7'], g0: ['int', 12] }, '?sw=off');
+  const encoderLoaded = () => page.evaluate(() => !!window.KW.qr || performance.getEntriesByType('resource').some((e) => e.name.endsWith('/qrcode.js')));
+  assert.equal(await encoderLoaded(), false, 'the first frame does without the encoder');
+
+  const sheet = await saveSheet(page, 'sendButton', 'send');
+  const missing = await page.evaluate(() => window.kilowatt.game.text('qrMissing'));
+  assert.ok(missing.length > 0);
+  await sheet.locator('.note', { hasText: missing }).waitFor();
+  assert.equal(await sheet.locator('svg.qr').count(), 0);
+  assert.ok(await sheet.locator('.qr-box').isHidden());
+  const link = await sheet.evaluate((e) => e.dataset.link);
+  assert.ok(link.startsWith(ctx.url('/')), link);
+  await sheet.locator('.copy').click();
+  await page.waitForFunction(() => window.copied.length === 1);
+  assert.equal(await page.evaluate(() => window.copied[0]), link);
+  await sheet.locator('.svc-close').click();
+  await sheet.waitFor({ state: 'detached' });
+
+  // Once it can be fetched, the next opening draws the code.
+  refuse = false;
+  await k.tap(page, 'save/sendButton');
+  const again = page.locator('.svc-overlay[data-screen="send"]');
+  await again.locator('svg.qr').waitFor();
+  assert.ok((await again.evaluate((e) => e.dataset.link)).startsWith(ctx.url('/')));
+  assert.ok(await again.locator('.note').isHidden());
+  assert.equal(await encoderLoaded(), true);
+  assert.deepEqual(ctx.pageErrors, []);
+});
