@@ -486,6 +486,7 @@
       art: KW.art,
       audio: KW.audio,
       watch: motion.watch,
+      seen: motion.seen,
       onClick: (id) => answer(game.click(id)),
       onToggle: (id, on) => answer(game.toggle(id, on)),
       onDropdown: (id, index) => answer(game.dropdown(id, index)),

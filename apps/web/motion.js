@@ -24,23 +24,32 @@
     doc.addEventListener('visibilitychange', hidden);
     hidden();
 
+    // A part with moving pictures: held still while out of sight. Parts that left the page are
+    // let go once the batch that made this one is drawn (this one is not in it yet).
+    function watch(e) {
+      if (!seen) return;
+      watched.add(e);
+      seen.observe(e);
+      if (pruning) return;
+      pruning = true;
+      queueMicrotask(() => {
+        pruning = false;
+        for (const old of watched) {
+          if (old.isConnected) continue;
+          seen.unobserve(old);
+          watched.delete(old);
+        }
+      });
+    }
+
     return {
-      // A part with moving pictures: held still while out of sight. Parts that left the page
-      // are let go once the batch that made this one is drawn (this one is not in it yet).
-      watch(e) {
-        if (!seen) return;
-        watched.add(e);
-        seen.observe(e);
-        if (pruning) return;
-        pruning = true;
-        queueMicrotask(() => {
-          pruning = false;
-          for (const old of watched) {
-            if (old.isConnected) continue;
-            seen.unobserve(old);
-            watched.delete(old);
-          }
-        });
+      watch,
+      // Whether a part may be in sight: false once it is known to be scrolled away. A part
+      // asked about the first time is watched from then on and counts as seen until told.
+      seen(e) {
+        if (!seen) return true;
+        if (!watched.has(e)) watch(e);
+        return !e.classList.contains('kw-unseen');
       },
       get watching() {
         return watched.size;

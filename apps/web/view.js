@@ -13,7 +13,7 @@
     return `rgba(${c(v[0])},${c(v[1])},${c(v[2])},${a})`;
   }
 
-  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown, watch }) {
+  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown, watch, seen }) {
     const nodes = new Map(); // id → element
     const sounds = new Map(); // id → { clip, name, volume }
     let scene = -1;
@@ -214,8 +214,10 @@
     // A float is a copy of the label that rises and goes by itself: a new one for each pay,
     // so a quick run of them needs no restart (and no layout) of the one before. A few at a
     // time per label.
+    // A row scrolled out of sight floats nothing: each copy is a layer of its own while it rises.
     const MAX_FLOATS = 3;
     function float(e) {
+      if (seen && !seen(e.parentElement)) return;
       const copy = e.cloneNode(true);
       copy.removeAttribute('id');
       copy.classList.add('float-copy', 'fx-float');

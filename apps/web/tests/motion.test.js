@@ -50,9 +50,24 @@ test('decorations animate only transform and opacity, and hold still off screen 
   await seed.until(page, async () => (await picture(0)) === 'running', () => picture(0));
   await seed.until(page, async () => (await picture(8)) === 'paused', () => picture(8));
 
+  // The rows that float their pay, from here on.
+  await page.evaluate(() => {
+    window.__floated = new Set();
+    new MutationObserver((records) => {
+      for (const r of records) for (const n of r.addedNodes) if (n.classList && n.classList.contains('float-copy')) window.__floated.add(n.parentElement.dataset.name);
+    }).observe(document.querySelector('[data-name="genList"]'), { childList: true, subtree: true });
+  });
+  const floated = () => page.evaluate(() => [...window.__floated].sort().join(','));
+  await seed.until(page, async () => (await floated()).includes('gen0'), floated);
+
   await page.locator(k.sel('gen8/genButton')).scrollIntoViewIfNeeded();
   await seed.until(page, async () => (await picture(8)) === 'running', () => picture(8));
   await seed.until(page, async () => (await picture(0)) === 'paused', () => picture(0));
+  // The first row pays on, out of sight, and floats nothing there: its cycle is the quickest,
+  // so a couple of seconds hold several of its pays.
+  await page.evaluate(() => window.__floated.clear());
+  await page.waitForTimeout(2500);
+  assert.ok(!(await floated()).includes('gen0'), await floated());
 
   // Hidden, as when the player switches apps: held still, and back as they were.
   const hide = (hidden) =>
