@@ -487,6 +487,7 @@
       audio: KW.audio,
       watch: motion.watch,
       seen: motion.seen,
+      onSeen: motion.onSeen,
       onClick: (id) => answer(game.click(id)),
       onToggle: (id, on) => answer(game.toggle(id, on)),
       onDropdown: (id, index) => answer(game.dropdown(id, index)),

@@ -7,12 +7,16 @@
 (function (root) {
   function createMotion({ document: doc, IntersectionObserver: Observer }) {
     const watched = new Set();
+    const listeners = [];
     let pruning = false;
     // Some rows' height of margin: a part about to scroll in is already moving.
     const seen = Observer
       ? new Observer(
           (entries) => {
-            for (const entry of entries) entry.target.classList.toggle('kw-unseen', !entry.isIntersecting);
+            for (const entry of entries) {
+              entry.target.classList.toggle('kw-unseen', !entry.isIntersecting);
+              for (const fn of listeners) fn(entry.target, entry.isIntersecting);
+            }
           },
           { rootMargin: '120px' },
         )
@@ -50,6 +54,10 @@
         if (!seen) return true;
         if (!watched.has(e)) watch(e);
         return !e.classList.contains('kw-unseen');
+      },
+      // Told of every watched part that comes into sight or leaves it: (element, seen).
+      onSeen(fn) {
+        listeners.push(fn);
       },
       get watching() {
         return watched.size;

@@ -13,7 +13,7 @@
     return `rgba(${c(v[0])},${c(v[1])},${c(v[2])},${a})`;
   }
 
-  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown, watch, seen }) {
+  function createView({ host, document: doc, art, audio, onClick, onToggle, onDropdown, watch, seen, onSeen }) {
     const nodes = new Map(); // id → element
     const sounds = new Map(); // id → { clip, name, volume }
     let scene = -1;
@@ -50,6 +50,7 @@
     // that changes size is drawn again from where it is.
     const runners = new Map();
     let frozen = false;
+    let frozeAt = null; // the timeline's time the game stood still at
     const resized =
       typeof ResizeObserver === 'function'
         ? new ResizeObserver((entries) => {
@@ -75,7 +76,7 @@
       win.appendChild(img);
       e.classList.remove('partial');
       e.style.removeProperty('--fill');
-      r = { win, img, width: win.offsetWidth, anims: [], run: null, fill: 0 };
+      r = { win, img, width: win.offsetWidth, anims: [], run: null, fill: 0, start: null, held: false };
       runners.set(e, r);
       if (resized) resized.observe(win);
       return r;
@@ -88,14 +89,46 @@
       for (const a of r.anims) a.cancel();
       r.anims = [];
       r.run = null;
+      r.held = false;
     }
 
     // Where a run has got to: [fill now, to, seconds left].
     function runLeft(r) {
       const { from, to, seconds } = r.run;
-      const t = r.anims.length && seconds > 0 ? Math.min(1, Math.max(0, (r.anims[0].currentTime || 0) / (seconds * 1000))) : 1;
+      let ms = r.anims.length ? r.anims[0].currentTime || 0 : null;
+      if (ms === null) ms = r.held && r.start !== null && doc.timeline ? doc.timeline.currentTime - r.start : seconds * 1000;
+      const t = seconds > 0 ? Math.min(1, Math.max(0, ms / (seconds * 1000))) : 1;
       return [from + (to - from) * t, to, seconds * (1 - t)];
     }
+
+    // A run out of sight is held: its animations go (each costs a restyle in every frame the
+    // page draws, seen or not), and come back from the run's own start when it is seen again.
+    function startAnims(r) {
+      const { from, to, seconds } = r.run;
+      const timing = { duration: seconds * 1000, easing: 'linear' };
+      r.anims = [r.win.animate([{ transform: winAt(r, from) }, { transform: winAt(r, to) }], timing), r.img.animate([{ transform: imgAt(r, from) }, { transform: imgAt(r, to) }], timing)];
+      // Both halves from the same instant, so the picture never shifts against its window.
+      for (const a of r.anims) {
+        if (r.start !== null) a.startTime = r.start;
+        if (frozen) {
+          a.pause();
+          a.currentTime = 0;
+        }
+      }
+    }
+    function hold(e, shown) {
+      const r = runners.get(e);
+      if (!r || !r.run || frozen) return;
+      if (!shown && !r.held) {
+        r.held = true;
+        for (const a of r.anims) a.cancel();
+        r.anims = [];
+      } else if (shown && r.held) {
+        r.held = false;
+        if (r.start === null || !doc.timeline || doc.timeline.currentTime - r.start < r.run.seconds * 1000) startAnims(r);
+      }
+    }
+    if (onSeen) onSeen(hold);
 
     function setFill(e, fill) {
       const r = runners.get(e);
@@ -121,23 +154,21 @@
       r.win.style.transform = winAt(r, to);
       r.img.style.transform = imgAt(r, to);
       if (!(seconds > 0)) return;
-      const timing = { duration: seconds * 1000, easing: 'linear' };
-      r.anims = [r.win.animate([{ transform: winAt(r, from) }, { transform: winAt(r, to) }], timing), r.img.animate([{ transform: imgAt(r, from) }, { transform: imgAt(r, to) }], timing)];
-      // Both halves from the same instant, so the picture never shifts against its window.
-      const now = doc.timeline ? doc.timeline.currentTime : null;
-      for (const a of r.anims) {
-        if (now !== null) a.startTime = now;
-        if (frozen) {
-          a.pause();
-          a.currentTime = 0;
-        }
-      }
+      // Told while the game stands still, the run starts when it goes on.
+      r.start = frozen ? frozeAt : doc.timeline ? doc.timeline.currentTime : null;
+      r.held = !frozen && !!seen && !seen(e);
+      if (!r.held) startAnims(r);
     }
 
     // While the game stands still (paused), so do its bars.
     function freeze(on) {
+      const now = doc.timeline ? doc.timeline.currentTime : null;
+      if (!!on === frozen) return;
       frozen = !!on;
-      for (const r of runners.values())
+      if (on) frozeAt = now;
+      for (const [e, r] of runners) {
+        // The runs went on later by the time the game stood still.
+        if (!on && r.start !== null && frozeAt !== null && now !== null) r.start += now - frozeAt;
         for (const a of r.anims) {
           if (!on) {
             a.play();
@@ -148,6 +179,8 @@
           a.pause();
           if (t !== null) a.currentTime = t;
         }
+        if (!on && r.held && (!seen || seen(e))) hold(e, true);
+      }
     }
 
     function setTextColor(e, v) {

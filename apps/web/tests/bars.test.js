@@ -48,14 +48,8 @@ function sample(page, ids, count) {
   );
 }
 
-test('running bars are drawn where the game has them at any frame, and the page sleeps between due changes', async (ctx) => {
-  const page = await seed.inSavedGame(ctx, runningRecord());
-  const ids = [];
-  for (let r = 0; r < 3; r++) ids.push(await barId(page, r));
-  assert.ok(ids.every((id) => id > 0));
-  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).querySelector(':scope > .run')), ids);
-
-  const samples = await sample(page, ids, 40);
+// Every sample of every bar within a frame's worth of the game's own fill; how many compared.
+function agreeing(samples, ids) {
   let compared = 0;
   for (let b = 0; b < ids.length; b++) {
     // The game's pace of the bar from its own fills: a frame's worth of it is the allowance.
@@ -74,7 +68,21 @@ test('running bars are drawn where the game has them at any frame, and the page 
       compared++;
     }
   }
-  assert.ok(compared >= 100);
+  return compared;
+}
+
+// Animations of a bar's run now (its window's and its picture's).
+const runAnimations = (page, ids) =>
+  page.evaluate((list) => list.map((id) => document.getElementById(String(id)).querySelector(':scope > .run').getAnimations({ subtree: true }).length), ids);
+
+test('running bars are drawn where the game has them at any frame, and the page sleeps between due changes', async (ctx) => {
+  const page = await seed.inSavedGame(ctx, runningRecord());
+  const ids = [];
+  for (let r = 0; r < 3; r++) ids.push(await barId(page, r));
+  assert.ok(ids.every((id) => id > 0));
+  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).querySelector(':scope > .run')), ids);
+
+  assert.ok(agreeing(await sample(page, ids, 40), ids) >= 100);
 
   // Left alone: ticks only at due changes, and no fill written into the style each frame.
   const quiet = await page.evaluate(async () => {
@@ -124,6 +132,28 @@ test('running bars are drawn where the game has them at any frame, and the page 
     return { due, running: !!bar.querySelector(':scope > .run'), active: bar.closest('[data-name="gen3"]').querySelector('[data-name="genButton"]').classList.contains('is-isActive') };
   }, row3);
   assert.ok(answered.running && answered.active, JSON.stringify(answered));
+  assert.deepEqual(ctx.pageErrors, []);
+});
+
+test('bars scrolled out of sight hold their runs, and come back where the game has them', async (ctx) => {
+  await ctx.page.setViewportSize({ width: 390, height: 844 });
+  const page = await seed.inSavedGame(ctx, runningRecord());
+  const ids = [];
+  for (let r = 0; r < 3; r++) ids.push(await barId(page, r));
+  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).querySelector(':scope > .run')), ids);
+  assert.ok((await runAnimations(page, ids)).every((n) => n > 0));
+
+  await page.evaluate(() => document.querySelector('[data-name="gen8"]').scrollIntoView({ block: 'end' }));
+  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).classList.contains('kw-unseen')), ids);
+  // A few cycles out of sight: no animation runs for them, while the game goes on.
+  const before = await page.evaluate(() => window.kilowatt.metrics.frames);
+  await new Promise((r) => setTimeout(r, 1500));
+  assert.deepEqual(await runAnimations(page, ids), [0, 0, 0]);
+  assert.ok((await page.evaluate(() => window.kilowatt.metrics.frames)) > before);
+
+  await page.evaluate(() => document.querySelector('[data-name="gen0"]').scrollIntoView({ block: 'start' }));
+  await page.waitForFunction((list) => list.every((id) => !document.getElementById(String(id)).classList.contains('kw-unseen')), ids);
+  assert.ok(agreeing(await sample(page, ids, 20), ids) >= 50);
   assert.deepEqual(ctx.pageErrors, []);
 });
 
