@@ -12,6 +12,10 @@
   const MAX_DT = 0.5; // a longer gap than planned is the page stalling, not play time
   const FRAME_MS = 1000 / 60;
   const WAKE_EARLY_MS = 2; // a sleeping page's timer fires this much ahead of the due frame
+  let framePeriod = FRAME_MS;
+  let lastFrameTs = null; // the last animation frame's time, ticked or not
+  let chained = false; // the frame asked for was asked in the one before: a beat apart
+  let inFrame = false;
   const host = document.getElementById('game');
   const splash = document.getElementById('splash');
   const cover = document.getElementById('cover');
@@ -91,13 +95,17 @@
     if (sleepTimer) clearTimeout(sleepTimer);
     sleepTimer = 0;
     dueAt = null;
-    if (!rafId && !closed && game) rafId = requestAnimationFrame(frame);
+    if (!rafId && !closed && game) {
+      rafId = requestAnimationFrame(frame);
+      chained = inFrame;
+    }
   }
 
   // Until the game's next due change: an animation frame when that is the next one, a timer
-  // just ahead of it when later, nothing when only input can change something. The timer asks
-  // for the frame that begins at or after the due time; a whole frame ahead, it mostly got the
-  // frame before, which ticked nothing and asked for the next.
+  // just ahead of it when later, nothing when only input can change something. The tick is due
+  // in the first frame on the display's beat at or after the due time. A frame asked for early
+  // in a beat is mostly that beat's own, which would tick for nothing and ask for the next, so
+  // the timer fires late in the beat before the due frame.
   function sleep() {
     if (closed || pauseReasons.size || rafId || sleepTimer) return;
     const due = game.nextDue();
@@ -105,10 +113,18 @@
     plannedSleep = due;
     if (due === Infinity) return;
     dueAt = lastTs + due * 1000;
+    const dueFrame = lastTs + Math.ceil((dueAt - 0.01 - lastTs) / framePeriod) * framePeriod;
     sleepTimer = setTimeout(() => {
       sleepTimer = 0;
       if (!rafId && !closed) rafId = requestAnimationFrame(frame);
-    }, Math.max(0, dueAt - performance.now() - WAKE_EARLY_MS));
+    }, Math.max(0, dueFrame - performance.now() - WAKE_EARLY_MS));
+  }
+
+  // The display's beat, from frames that came one after another: the shortest gap seen, let
+  // grow slowly in case the display slowed down (a gap of two beats only nudges it).
+  function beat(gap) {
+    if (!(gap > 2 && gap < 1.5 * framePeriod)) return;
+    framePeriod = gap < framePeriod ? gap : framePeriod + (gap - framePeriod) * 0.02;
   }
 
   function clockArgs() {
@@ -360,13 +376,26 @@
 
   function frame(ts) {
     rafId = 0;
+    if (chained) beat(ts - lastFrameTs);
+    chained = false;
+    lastFrameTs = ts;
     if (closed || pauseReasons.size) return;
     // A timer may wake the page a little early: the tick waits for the frame it was due at.
     // A frame even a little short of it would tick for nothing and need the next one too.
     if (dueAt !== null && ts < dueAt - 0.01) {
       rafId = requestAnimationFrame(frame);
+      chained = true;
       return;
     }
+    inFrame = true;
+    try {
+      tickFrame(ts);
+    } finally {
+      inFrame = false;
+    }
+  }
+
+  function tickFrame(ts) {
     dueAt = null;
     const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), plannedSleep + MAX_DT);
     plannedSleep = 0;

@@ -82,6 +82,7 @@
       return r;
     }
 
+    const RUN_HOLD_MS = 1000;
     const winAt = (r, f) => `translateX(${(f - 1) * r.width}px)`;
     const imgAt = (r, f) => `translateX(${(1 - f) * r.width}px)`;
 
@@ -103,10 +104,16 @@
 
     // A run out of sight is held: its animations go (each costs a restyle in every frame the
     // page draws, seen or not), and come back from the run's own start when it is seen again.
+    // A run holds its end a while before it ends: the game's next word about the bar comes in
+    // the frame the run reaches it, and an animation that ends has the page drawn in the frames
+    // running up to its end and at it, for nothing on screen.
     function startAnims(r) {
       const { from, to, seconds } = r.run;
-      const timing = { duration: seconds * 1000, easing: 'linear' };
-      r.anims = [r.win.animate([{ transform: winAt(r, from) }, { transform: winAt(r, to) }], timing), r.img.animate([{ transform: imgAt(r, from) }, { transform: imgAt(r, to) }], timing)];
+      const ms = seconds * 1000;
+      const timing = { duration: ms + RUN_HOLD_MS, easing: 'linear' };
+      const at = ms / (ms + RUN_HOLD_MS);
+      const keys = (pos) => [{ transform: pos(r, from) }, { transform: pos(r, to), offset: at }, { transform: pos(r, to) }];
+      r.anims = [r.win.animate(keys(winAt), timing), r.img.animate(keys(imgAt), timing)];
       // Both halves from the same instant, so the picture never shifts against its window.
       for (const a of r.anims) {
         if (r.start !== null) a.startTime = r.start;
@@ -244,22 +251,65 @@
       if (e.scrollIntoView) e.scrollIntoView({ block: 'center', inline: 'nearest', behavior: still ? 'auto' : 'smooth' });
     }
 
-    // A float is a copy of the label that rises and goes by itself: a new one for each pay,
-    // so a quick run of them needs no restart (and no layout) of the one before. A few at a
-    // time per label.
+    // A float is a copy of the label that rises and goes by itself. Each label keeps a few
+    // copies and sends up the one that rose longest ago: a copy is laid out once, and one that
+    // rises again is only a new start of its own animation, where a new copy was a new node, a
+    // new layer and a removal. Each rise holds its faded end a while (as a bar's run does), so
+    // a row that pays again within it wakes the page for nothing but the pay.
     // A row scrolled out of sight floats nothing: each copy is a layer of its own while it rises.
     const MAX_FLOATS = 3;
+    const FLOAT_MS = 1100;
+    const FLOAT_HOLD_MS = 4000;
+    const held = (keys, easing) => {
+      const k = FLOAT_MS / (FLOAT_MS + FLOAT_HOLD_MS);
+      const last = keys[keys.length - 1];
+      return keys.map((x) => ({ ...x, offset: x.offset * k, easing })).concat([{ ...last, offset: 1 }]);
+    };
+    const RISE = held(
+      [
+        { opacity: 0, transform: 'translateY(14px) scale(0.8)', offset: 0 },
+        { opacity: 1, transform: 'translateY(0) scale(1.1)', offset: 0.15 },
+        { opacity: 0, transform: 'translateY(-30px) scale(1)', offset: 1 },
+      ],
+      'ease-out',
+    );
+    // Reduced motion: the amount shows and goes where it stands.
+    const FADE = held(
+      [
+        { opacity: 0, offset: 0 },
+        { opacity: 1, offset: 0.15 },
+        { opacity: 1, offset: 0.7 },
+        { opacity: 0, offset: 1 },
+      ],
+      'linear',
+    );
+    const stillQuery = root.matchMedia ? root.matchMedia('(prefers-reduced-motion: reduce)') : null;
+    const floats = new WeakMap(); // label → { copies, next }
+    let floatCount = 0;
     function float(e) {
       if (seen && !seen(e.parentElement)) return;
-      const copy = e.cloneNode(true);
-      copy.removeAttribute('id');
-      copy.classList.add('float-copy', 'fx-float');
-      copy.classList.remove('off');
-      const copies = e.parentElement.querySelectorAll(`:scope > .float-copy[data-name="${e.dataset.name}"]`);
-      for (let i = 0; i <= copies.length - MAX_FLOATS; i++) copies[i].remove();
-      copy.addEventListener('animationend', () => copy.remove());
-      setTimeout(() => copy.remove(), 3000);
-      e.parentElement.appendChild(copy);
+      let pool = floats.get(e);
+      if (!pool) floats.set(e, (pool = { copies: [], next: 0 }));
+      let copy = pool.copies[pool.next];
+      if (!copy || copy.parentElement !== e.parentElement) {
+        copy = e.cloneNode(true);
+        copy.removeAttribute('id');
+        e.parentElement.appendChild(copy);
+        pool.copies[pool.next] = copy;
+      } else {
+        setText(copy, e.querySelector(':scope > .t')?.textContent || '');
+        if (copy.style.cssText !== e.style.cssText) copy.style.cssText = e.style.cssText;
+      }
+      pool.next = (pool.next + 1) % MAX_FLOATS;
+      const cls = e.className.replace(/(^| )off(?= |$)/, ' ').trim() + ' float-copy';
+      if (copy.className !== cls) copy.className = cls;
+      // Which float this is, for tests and tools: the copy may have risen before.
+      copy.dataset.float = String(++floatCount);
+      const html = doc.documentElement;
+      if (copy.rise) copy.rise.cancel();
+      copy.rise = null;
+      if (html.classList.contains('reduce-motion')) return;
+      copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + FLOAT_HOLD_MS, easing: 'linear' });
     }
 
     function trigger(e, name) {

@@ -49,24 +49,23 @@ async function assertClear(page, paths) {
   }
 }
 
-// Counts the floats from here on: a copy lives about a second, a slow test could miss it.
+// Counts the floats from here on: a rise lasts about a second, a slow test could miss it. Each
+// float numbers its copy anew (a label's few copies rise again and again).
 async function watchFloats(page) {
   await page.evaluate(() => {
     window.__floats = [];
     new MutationObserver((records) => {
-      for (const r of records)
-        for (const n of r.addedNodes)
-          if (n.classList && n.classList.contains('float-copy')) window.__floats.push({ row: n.parentElement.dataset.name, text: n.textContent });
-    }).observe(document.querySelector('[data-name="genList"]'), { childList: true, subtree: true });
+      for (const r of records) {
+        const n = r.target;
+        if (n.classList.contains('float-copy')) window.__floats.push({ row: n.parentElement.dataset.name, text: n.textContent });
+      }
+    }).observe(document.querySelector('[data-name="genList"]'), { subtree: true, attributes: true, attributeFilter: ['data-float'] });
   });
 }
 
-// A float of the row's pay went up.
+// A float of the row's pay went up since watchFloats.
 async function floated(page, row) {
-  await page.waitForFunction((r) => {
-    if (document.querySelector(`[data-name="${r}"] > [data-name="payout"].float-copy`)) return true;
-    return (window.__floats || []).some((f) => f.row === r);
-  }, row, { timeout: 8000 });
+  await page.waitForFunction((r) => (window.__floats || []).some((f) => f.row === r), row, { timeout: 8000 });
 }
 
 async function shot(page, ctx, name) {

@@ -54,8 +54,8 @@ test('decorations animate only transform and opacity, and hold still off screen 
   await page.evaluate(() => {
     window.__floated = new Set();
     new MutationObserver((records) => {
-      for (const r of records) for (const n of r.addedNodes) if (n.classList && n.classList.contains('float-copy')) window.__floated.add(n.parentElement.dataset.name);
-    }).observe(document.querySelector('[data-name="genList"]'), { childList: true, subtree: true });
+      for (const r of records) if (r.target.classList.contains('float-copy')) window.__floated.add(r.target.parentElement.dataset.name);
+    }).observe(document.querySelector('[data-name="genList"]'), { subtree: true, attributes: true, attributeFilter: ['data-float'] });
   });
   const floated = () => page.evaluate(() => [...window.__floated].sort().join(','));
   await seed.until(page, async () => (await floated()).includes('gen0'), floated);
