@@ -104,11 +104,35 @@ TEST(Feedback, FastCyclesMergeIntoFloatsThatAddUpToThePay) {
   for (int i = 0; i < 40; ++i) step();
   // The manager goes: the running cycle ends, and its pay still floats.
   g.Gm().gens[0]->isAutomated = false;
-  for (int i = 0; i < 20; ++i) step();
+  for (int i = 0; i < 30; ++i) step();
   // About twenty cycles, but at most one float every half second, and none of the pay lost.
   EXPECT_LE(floats - before, 6);
   EXPECT_GE(floats - before, 3);
   EXPECT_EQ(floated, g.Gm().currentMoney - start);
+}
+
+// A fast row's merged pay floats in a frame the row pays in, which the page draws anyway: no
+// frame of its own. Only a pay that no later one took along floats on a beat of its own.
+TEST(Feedback, AFastRowsMergedPayFloatsWithALaterPay) {
+  Game g({{"g0", 10}, {"m0", 1}});
+  g.s.Run(0.6);
+  g.Gm().gens[0]->currentmaxProgressTime = 0.45f;
+  int floats = g.Triggers("gen0/payout", "float");
+  int withPay = 0, alone = 0;
+  auto frame = [&] {
+    const BigInt money = g.Gm().currentMoney;
+    g.s.Run(1.0 / 60, 1.0 / 60);
+    const int n = g.Triggers("gen0/payout", "float");
+    if (n == floats) return;
+    floats = n;
+    ++(g.Gm().currentMoney != money ? withPay : alone);
+  };
+  for (int i = 0; i < 240; ++i) frame();
+  EXPECT_GE(withPay, 3);
+  EXPECT_EQ(alone, 0);
+  g.Gm().gens[0]->isAutomated = false;
+  for (int i = 0; i < 120; ++i) frame();
+  EXPECT_LE(alone, 1);
 }
 
 // The money's count-up moves its label only through steps whose text differs, and says when

@@ -25,6 +25,9 @@ constexpr float kCountSeconds = 0.6f;     // the money's count-up
 constexpr float kCountStep = 1.0f / 16;   // its label moves in steps: a page sleeps between them
 constexpr float kIdleCountSeconds = 1.2f;
 constexpr float kFloatEvery = 0.5f;  // a fast row's payouts merge into one float at this pace
+// A merged pay floats with the row's next pay: a frame drawn anyway. One that no pay took
+// along (the row stopped) floats on a beat this long after the last float.
+constexpr float kFloatLate = 1.0f;
 constexpr float kToastSeconds = 2.8f;
 constexpr std::int64_t kMicros = 1000000;
 
@@ -182,8 +185,9 @@ void scrFeedback::OnLateFrame() {
     p.since += dt;
     const bool fresh = p.fresh;
     p.fresh = false;
-    // A pay after a quiet while floats at once; a fast row's run of them on the beat.
-    if (p.amount <= 0 || p.since < kFloatEvery || !rows[i].payout || !(fresh || beat)) continue;
+    // A pay after a quiet while floats at once; a fast row's run of them with a later pay.
+    if (p.amount <= 0 || !rows[i].payout) continue;
+    if (!(fresh && p.since >= kFloatEvery) && !(beat && p.since >= kFloatLate)) continue;
     rows[i].payout->SetText("+" + Money(p.amount));
     AnimatorOf(rows[i].payout->Node()).SetTrigger("float");
     p.amount = 0;
@@ -222,7 +226,7 @@ double scrFeedback::NextDue() const {
     const Pending& p = pending_[i];
     if (p.amount <= 0 || !rows[i].payout) continue;
     if (p.fresh && p.since >= kFloatEvery) return 0;
-    due = std::min<double>(due, Rt().ToLabelBeat(kFloatEvery - p.since));
+    due = std::min<double>(due, Rt().ToLabelBeat(kFloatLate - p.since));
   }
   if (toastLeft_ > 0) due = std::min<double>(due, toastLeft_);
   return due > 0 ? due : 0;
