@@ -213,7 +213,7 @@ TEST(Feedback, ASleepingHostSeesTheCountOfFrameByFramePlay) {
 // The refresh skips a beat only when it would write nothing: on every beat of a play with
 // buys, cycles, a manager, a boost, the quantity and the reborn panel, refreshing again at once
 // changes no label. A still screen asks for no beat at all.
-TEST(Feedback, ABeatSkipsTheRefreshOnlyWhenItWouldChangeNothing) {
+TEST(Feedback, TheLabelsWaitForAFrameDrawnAnywayButNeverLongerThanTwoBeats) {
   {
     Game g({{"g0", 3}, {"g1", 1}, {"money", std::string("100000")}});
     struct Act {
@@ -231,21 +231,28 @@ TEST(Feedback, ABeatSkipsTheRefreshOnlyWhenItWouldChangeNothing) {
         {700, [&] { g.Gm().rebornPanel->Hide(); }},
     };
     scrFeedback& fb = *scrFeedback::Instance();
-    int beats = 0, skipped = 0;
+    int waited = 0, fresh = 0;
+    double staleSince = -1;
     size_t next = 0;
     for (int frame = 0; frame < 900; ++frame) {
       while (next < script.size() && script[next].frame == frame) script[next++].act();
-      const bool due = fb.NextDue() <= g.s.rt->ToLabelBeat() + 1e-9;
       g.s.Frame(1.0 / 64);
-      if (!g.s.rt->OnLabelBeat()) continue;
-      ++beats;
-      if (!due) ++skipped;
+      const double now = g.s.rt->GameTime();
+      if (fb.RefreshDue()) {
+        if (staleSince < 0) staleSince = now;
+        EXPECT_LT(now - staleSince, 2 * Runtime::kLabelBeat + 1.0 / 64) << "frame " << frame;
+        ++waited;
+        continue;
+      }
+      // Not waiting: a refresh now would change nothing.
+      staleSince = -1;
+      ++fresh;
       g.s.rt->Changes().Clear();
       fb.RefreshNow();
       EXPECT_TRUE(g.s.rt->Changes().Take().empty()) << "frame " << frame;
     }
-    EXPECT_GT(beats, 50);
-    EXPECT_GT(skipped, 0);
+    EXPECT_GT(waited, 0);
+    EXPECT_GT(fresh, 300);
   }
 
   // Nothing running, nothing bought: nothing is due.

@@ -176,10 +176,21 @@ void scrFeedback::OnLateFrame() {
     RefreshLanguage();
     refreshed_ = false;
   }
-  // On a beat, the refresh runs when its inputs had changed by the end of the last frame: a
-  // host that slept through frames sees the same beats do the same as one that ticked them.
+  // The sampled labels move at most once a beat, and with a frame that is drawn anyway where
+  // they can: at the end of a frame that changed what they read, once a beat has passed since
+  // they last moved. What changed sooner goes with the next such frame, or on the second beat
+  // after the last refresh when none comes. Only frames a sleeping host ticks too (a pay, a
+  // tap, the boost's next second) change what they read, so it sees what frame-by-frame play
+  // does.
   const bool beat = !HasRuntime() || Rt().OnLabelBeat();
-  if (!refreshed_ || (beat && (stale_ || !HasRuntime()))) RefreshNow();
+  const std::uint64_t inputs = RefreshInputs();
+  const bool moved = inputs != frameInputs_ || gm->currentMoney != frameMoney_;
+  const bool stale = inputs != refreshedInputs_ || gm->currentMoney != refreshedMoney_;
+  frameInputs_ = inputs;
+  frameMoney_ = gm->currentMoney;
+  const double beatNow = HasRuntime() ? std::floor(Rt().GameTime() / Runtime::kLabelBeat) : 0;
+  if (!refreshed_ || !HasRuntime() || (stale && ((moved && beatNow > refreshBeat_) || beatNow >= refreshBeat_ + 2)))
+    RefreshNow();
   for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i) {
     Pending& p = pending_[i];
     p.since += dt;
@@ -199,7 +210,6 @@ void scrFeedback::OnLateFrame() {
     toastLeft_ -= dt;
     if (toastLeft_ <= 0 && toast) toast->Node().Hide();
   }
-  stale_ = RefreshDue();
 }
 
 double scrFeedback::NextDue() const {
@@ -214,9 +224,14 @@ double scrFeedback::NextDue() const {
     if (open ? !idleCounted_ : idleCounted_ && !gm->idlePanel->IsShown()) return 0;
   }
   if (!refreshed_ || !HasRuntime()) return 0;
-  // Changed by the end of the last frame: the next beat. Changed since (a tap): the next frame
-  // notes it. The boost's clock changes by itself once a second.
-  double due = stale_ ? Rt().ToLabelBeat() : RefreshDue() ? 0 : kNeverDue;
+  // Changed since the last frame (a tap): the next frame notes it. Changed before and not yet
+  // shown: the second beat after the last refresh. The boost's clock changes by itself once a
+  // second.
+  double due = kNeverDue;
+  if (RefreshInputs() != frameInputs_ || gm->currentMoney != frameMoney_)
+    due = 0;
+  else if (RefreshDue())
+    due = Rt().ToLabelBeat((refreshBeat_ + 2) * Runtime::kLabelBeat - Rt().GameTime());
   if (gm->currentBoostDuration > 0) {
     const double d = gm->currentBoostDuration;
     due = std::min(due, d - (std::ceil(d) - 1));
@@ -357,6 +372,7 @@ void scrFeedback::WireRefusals() {
 void scrFeedback::RefreshNow() {
   if (!Gm()) return;
   refreshed_ = true;
+  if (HasRuntime()) refreshBeat_ = std::floor(Rt().GameTime() / Runtime::kLabelBeat);
   refreshedMoney_ = Gm()->currentMoney;
   refreshedInputs_ = RefreshInputs();
   Refresh();

@@ -79,6 +79,9 @@ class scrFeedback : public Component {
 
   // Every refreshed label again from the game's state (the beat does this when it changed).
   void RefreshNow();
+  // Whether what the refreshed labels read changed since they last moved: they wait for a
+  // frame drawn anyway, or for the second beat after.
+  bool RefreshDue() const;
 
   // A row's cycle paid `amount` (all factors applied).
   void Paid(int row, const BigInt& amount);
@@ -108,7 +111,6 @@ class scrFeedback : public Component {
   std::string TimeToAfford(const BigInt& missing) const;
   bool Live() const;
   void Refresh();
-  bool RefreshDue() const;
   std::uint64_t RefreshInputs() const;
   void RefreshLanguage();
   void CountMoney(float dt);
@@ -132,7 +134,9 @@ class scrFeedback : public Component {
   bool refreshed_ = false;  // false: refresh in the next frame, beat or not
   BigInt refreshedMoney_;   // what the last refresh read
   std::uint64_t refreshedInputs_ = 0;
-  bool stale_ = false;  // the inputs differed from those at the end of the last frame
+  double refreshBeat_ = 0;     // the beat (game time over kLabelBeat, whole) of the last refresh
+  BigInt frameMoney_;          // what a refresh would read, as of the last frame
+  std::uint64_t frameInputs_ = 0;
   int shownLanguage_ = -1;
   std::uint32_t shownNotation_ = 0;
   BigInt incomeMicros_;
