@@ -11,17 +11,23 @@
   const params = new URLSearchParams(location.search);
   const MAX_DT = 0.5; // a longer gap than planned is the page stalling, not play time
   const FRAME_MS = 1000 / 60;
-  const WAKE_EARLY_MS = 2; // a sleeping page's timer fires this much ahead of the due frame
+  // A sleeping page's timer fires this much ahead of the due frame while the display draws on
+  // its own beat (an animation runs), where a frame asked for early in a beat is mostly that
+  // beat's; or this much after it while the display draws only on request, when a frame asked
+  // for is drawn at once with the time of the beat just gone.
+  const WAKE_EARLY_MS = 2;
+  const WAKE_AFTER_MS = 1;
+  let onRequest = false; // the last wake told that the display draws on request
   let framePeriod = FRAME_MS;
   let lastFrameTs = null; // the last animation frame's time, ticked or not
-  let chained = false; // the frame asked for was asked in the one before: a beat apart
-  let inFrame = false;
   const host = document.getElementById('game');
   const splash = document.getElementById('splash');
   const cover = document.getElementById('cover');
   const toasts = document.getElementById('toasts');
 
-  const metrics = { navigationToFirstFrameMs: null, moduleReadyMs: null, frames: 0 };
+  // frames: ticks; early: frames a sleeping page woke to before its due one; late: ticks a
+  // frame or more after it.
+  const metrics = { navigationToFirstFrameMs: null, moduleReadyMs: null, frames: 0, early: 0, late: 0 };
   const pauseReasons = new Set();
   const queue = [];
   let game = null;
@@ -95,17 +101,14 @@
     if (sleepTimer) clearTimeout(sleepTimer);
     sleepTimer = 0;
     dueAt = null;
-    if (!rafId && !closed && game) {
-      rafId = requestAnimationFrame(frame);
-      chained = inFrame;
-    }
+    if (!rafId && !closed && game) rafId = requestAnimationFrame(frame);
   }
 
   // Until the game's next due change: an animation frame when that is the next one, a timer
   // just ahead of it when later, nothing when only input can change something. The tick is due
-  // in the first frame on the display's beat at or after the due time. A frame asked for early
-  // in a beat is mostly that beat's own, which would tick for nothing and ask for the next, so
-  // the timer fires late in the beat before the due frame.
+  // in the first frame on the display's beat at or after the due time; the timer asks for it
+  // by the display's way of drawing (below), as a frame that comes early ticks for nothing and
+  // asks for the next.
   function sleep() {
     if (closed || pauseReasons.size || rafId || sleepTimer) return;
     const due = game.nextDue();
@@ -117,14 +120,19 @@
     sleepTimer = setTimeout(() => {
       sleepTimer = 0;
       if (!rafId && !closed) rafId = requestAnimationFrame(frame);
-    }, Math.max(0, dueFrame - performance.now() - WAKE_EARLY_MS));
+    }, Math.max(0, dueFrame - performance.now() + (onRequest ? WAKE_AFTER_MS : -WAKE_EARLY_MS)));
   }
 
-  // The display's beat, from frames that came one after another: the shortest gap seen, let
-  // grow slowly in case the display slowed down (a gap of two beats only nudges it).
+  // The display's beat, from the gaps between frames: a gap is a whole number of beats. Frame
+  // times are coarse (a tenth of a millisecond), so long gaps weigh more: a second's sleep
+  // foretold with the beat of one gap would drift by some milliseconds, a frame late.
   function beat(gap) {
-    if (!(gap > 2 && gap < 1.5 * framePeriod)) return;
-    framePeriod = gap < framePeriod ? gap : framePeriod + (gap - framePeriod) * 0.02;
+    const n = Math.round(gap / framePeriod);
+    if (!(n >= 1 && n <= 600) || Math.abs(gap - n * framePeriod) > 0.25 * framePeriod) {
+      if (gap > 2 && gap < 0.75 * framePeriod) framePeriod = gap; // a faster display
+      return;
+    }
+    framePeriod += (gap / n - framePeriod) * Math.min(1, n / 64);
   }
 
   function clockArgs() {
@@ -376,26 +384,22 @@
 
   function frame(ts) {
     rafId = 0;
-    if (chained) beat(ts - lastFrameTs);
-    chained = false;
+    if (lastFrameTs !== null) beat(ts - lastFrameTs);
     lastFrameTs = ts;
     if (closed || pauseReasons.size) return;
     // A timer may wake the page a little early: the tick waits for the frame it was due at.
     // A frame even a little short of it would tick for nothing and need the next one too.
     if (dueAt !== null && ts < dueAt - 0.01) {
+      metrics.early++;
+      onRequest = true;
       rafId = requestAnimationFrame(frame);
-      chained = true;
       return;
     }
-    inFrame = true;
-    try {
-      tickFrame(ts);
-    } finally {
-      inFrame = false;
+    // A frame a beat or more after the one the tick was due at: the timer was late.
+    if (dueAt !== null && ts - dueAt > framePeriod + 0.2) {
+      metrics.late++;
+      onRequest = false;
     }
-  }
-
-  function tickFrame(ts) {
     dueAt = null;
     const dt = lastTs === null ? 1 / 60 : Math.min(Math.max((ts - lastTs) / 1000, 0), plannedSleep + MAX_DT);
     plannedSleep = 0;

@@ -167,6 +167,9 @@ async function inGame(browser, side, record) {
     ([key, rec]) => localStorage.setItem(key, JSON.stringify(rec)),
     [SAVE, { tutarial: ['int', 1], languageSelected: ['int', 1], language: ['int', 0], sound: ['int', 0], music: ['int', 0], ...record }],
   );
+  // A player of long standing turned the game services' join sheet down long ago: it would sit
+  // over the rows (its caret blinking), and the baseline has none.
+  await context.addInitScript(() => localStorage.setItem('kilowatt.play', JSON.stringify({ declined: true })));
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
