@@ -130,9 +130,9 @@ class Runtime {
   long long FrameCount() const { return frames_; }
 
   // The label beat: labels refreshed from a sampled amount (an income per second, a time to
-  // afford, a fast row's merged pay) move on the frames that pass a multiple of kLabelBeat of
-  // game time, so that a screen of them changes in a few frames a second, all at once, rather
-  // than each at its own moment. Frame-by-frame play and a sleeping host see the same beats.
+  // afford, a fast row's merged pay) move at most once per kLabelBeat of game time, counted in
+  // the multiples a frame passes, so that a screen of them changes in a few frames a second
+  // rather than with every pay. Frame-by-frame play and a sleeping host see the same beats.
   static constexpr double kLabelBeat = 0.25;
   // Whether this frame passed a beat (the first frame does).
   bool OnLabelBeat() const;
