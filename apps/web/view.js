@@ -417,6 +417,7 @@
     function forget(e) {
       const all = [e, ...e.querySelectorAll('.kw')];
       for (const x of all) {
+        if (!x.id) continue; // a float's copy: no node of the game's
         nodes.delete(Number(x.id));
         sounds.delete(Number(x.id));
         const r = runners.get(x);

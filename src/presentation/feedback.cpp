@@ -228,9 +228,10 @@ double scrFeedback::NextDue() const {
   // shown: the second beat after the last refresh. The boost's clock changes by itself once a
   // second.
   double due = kNeverDue;
-  if (RefreshInputs() != frameInputs_ || gm->currentMoney != frameMoney_)
+  const std::uint64_t inputs = RefreshInputs();
+  if (inputs != frameInputs_ || gm->currentMoney != frameMoney_)
     due = 0;
-  else if (RefreshDue())
+  else if (inputs != refreshedInputs_ || gm->currentMoney != refreshedMoney_)
     due = Rt().ToLabelBeat((refreshBeat_ + 2) * Runtime::kLabelBeat - Rt().GameTime());
   if (gm->currentBoostDuration > 0) {
     const double d = gm->currentBoostDuration;
