@@ -134,8 +134,8 @@ class scrFeedback : public Component {
   bool refreshed_ = false;  // false: refresh in the next frame, beat or not
   BigInt refreshedMoney_;   // what the last refresh read
   std::uint64_t refreshedInputs_ = 0;
-  double refreshBeat_ = 0;     // the beat (game time over kLabelBeat, whole) of the last refresh
-  BigInt frameMoney_;          // what a refresh would read, as of the last frame
+  double refreshBeat_ = 0;  // the beat (game time over kLabelBeat, whole) of the last refresh
+  BigInt frameMoney_;       // what a refresh would read, as of the last frame
   std::uint64_t frameInputs_ = 0;
   int shownLanguage_ = -1;
   std::uint32_t shownNotation_ = 0;
