@@ -83,6 +83,13 @@
     }
 
     const RUN_HOLD_MS = 1000;
+    // The keyframes of an animation of `ms` that then holds its last frame `holdMs` longer, for
+    // a duration of both (a keyframe without an offset stands at its index's share of the run).
+    function holding(keys, ms, holdMs) {
+      const k = ms / (ms + holdMs);
+      const last = keys.length - 1;
+      return keys.map((x, i) => ({ ...x, offset: (x.offset ?? i / last) * k })).concat([{ ...keys[last], offset: 1 }]);
+    }
     const winAt = (r, f) => `translateX(${(f - 1) * r.width}px)`;
     const imgAt = (r, f) => `translateX(${(1 - f) * r.width}px)`;
 
@@ -111,8 +118,7 @@
       const { from, to, seconds } = r.run;
       const ms = seconds * 1000;
       const timing = { duration: ms + RUN_HOLD_MS, easing: 'linear' };
-      const at = ms / (ms + RUN_HOLD_MS);
-      const keys = (pos) => [{ transform: pos(r, from) }, { transform: pos(r, to), offset: at }, { transform: pos(r, to) }];
+      const keys = (pos) => holding([{ transform: pos(r, from) }, { transform: pos(r, to) }], ms, RUN_HOLD_MS);
       r.anims = [r.win.animate(keys(winAt), timing), r.img.animate(keys(imgAt), timing)];
       // Both halves from the same instant, so the picture never shifts against its window.
       for (const a of r.anims) {
@@ -260,29 +266,17 @@
     const MAX_FLOATS = 3;
     const FLOAT_MS = 1100;
     const FLOAT_HOLD_MS = 4000;
-    const held = (keys, easing) => {
-      const k = FLOAT_MS / (FLOAT_MS + FLOAT_HOLD_MS);
-      const last = keys[keys.length - 1];
-      return keys.map((x) => ({ ...x, offset: x.offset * k, easing })).concat([{ ...last, offset: 1 }]);
-    };
-    const RISE = held(
+    const RISE = holding(
       [
-        { opacity: 0, transform: 'translateY(14px) scale(0.8)', offset: 0 },
-        { opacity: 1, transform: 'translateY(0) scale(1.1)', offset: 0.15 },
-        { opacity: 0, transform: 'translateY(-30px) scale(1)', offset: 1 },
+        { opacity: 0, transform: 'translateY(14px) scale(0.8)', easing: 'ease-out' },
+        { opacity: 1, transform: 'translateY(0) scale(1.1)', offset: 0.15, easing: 'ease-out' },
+        { opacity: 0, transform: 'translateY(-30px) scale(1)' },
       ],
-      'ease-out',
+      FLOAT_MS,
+      FLOAT_HOLD_MS,
     );
     // Reduced motion: the amount shows and goes where it stands.
-    const FADE = held(
-      [
-        { opacity: 0, offset: 0 },
-        { opacity: 1, offset: 0.15 },
-        { opacity: 1, offset: 0.7 },
-        { opacity: 0, offset: 1 },
-      ],
-      'linear',
-    );
+    const FADE = holding([{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }], FLOAT_MS, FLOAT_HOLD_MS);
     const stillQuery = root.matchMedia ? root.matchMedia('(prefers-reduced-motion: reduce)') : null;
     const floats = new WeakMap(); // label → { copies, next }
     let floatCount = 0;
@@ -305,10 +299,9 @@
       if (copy.className !== cls) copy.className = cls;
       // Which float this is, for tests and tools: the copy may have risen before.
       copy.dataset.float = String(++floatCount);
-      const html = doc.documentElement;
       if (copy.rise) copy.rise.cancel();
       copy.rise = null;
-      if (html.classList.contains('reduce-motion')) return;
+      if (doc.documentElement.classList.contains('reduce-motion')) return;
       copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + FLOAT_HOLD_MS, easing: 'linear' });
     }
 

@@ -183,12 +183,11 @@ void scrFeedback::OnLateFrame() {
   // tap, the boost's next second) change what they read, so it sees what frame-by-frame play
   // does.
   const bool beat = !HasRuntime() || Rt().OnLabelBeat();
-  const std::uint64_t inputs = RefreshInputs();
-  const bool moved = inputs != frameInputs_ || gm->currentMoney != frameMoney_;
-  const bool stale = inputs != refreshedInputs_ || gm->currentMoney != refreshedMoney_;
-  frameInputs_ = inputs;
-  frameMoney_ = gm->currentMoney;
-  const double beatNow = HasRuntime() ? std::floor(Rt().GameTime() / Runtime::kLabelBeat) : 0;
+  Reading now = Read();
+  const bool moved = now != frameRead_;
+  const bool stale = now != refreshedRead_;
+  frameRead_ = std::move(now);
+  const double beatNow = Beat();
   if (!refreshed_ || !HasRuntime() || (stale && ((moved && beatNow > refreshBeat_) || beatNow >= refreshBeat_ + 2)))
     RefreshNow();
   for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i) {
@@ -228,10 +227,10 @@ double scrFeedback::NextDue() const {
   // shown: the second beat after the last refresh. The boost's clock changes by itself once a
   // second.
   double due = kNeverDue;
-  const std::uint64_t inputs = RefreshInputs();
-  if (inputs != frameInputs_ || gm->currentMoney != frameMoney_)
+  const Reading now = Read();
+  if (now != frameRead_)
     due = 0;
-  else if (inputs != refreshedInputs_ || gm->currentMoney != refreshedMoney_)
+  else if (now != refreshedRead_)
     due = Rt().ToLabelBeat((refreshBeat_ + 2) * Runtime::kLabelBeat - Rt().GameTime());
   if (gm->currentBoostDuration > 0) {
     const double d = gm->currentBoostDuration;
@@ -373,15 +372,16 @@ void scrFeedback::WireRefusals() {
 void scrFeedback::RefreshNow() {
   if (!Gm()) return;
   refreshed_ = true;
-  if (HasRuntime()) refreshBeat_ = std::floor(Rt().GameTime() / Runtime::kLabelBeat);
-  refreshedMoney_ = Gm()->currentMoney;
-  refreshedInputs_ = RefreshInputs();
+  refreshBeat_ = Beat();
+  refreshedRead_ = Read();
   Refresh();
 }
 
-bool scrFeedback::RefreshDue() const {
-  return Gm() && (Gm()->currentMoney != refreshedMoney_ || RefreshInputs() != refreshedInputs_);
-}
+bool scrFeedback::RefreshDue() const { return Gm() && Read() != refreshedRead_; }
+
+scrFeedback::Reading scrFeedback::Read() const { return {Gm()->currentMoney, RefreshInputs()}; }
+
+double scrFeedback::Beat() const { return HasRuntime() ? std::floor(Rt().GameTime() / Runtime::kLabelBeat) : 0; }
 
 // Everything a refresh reads besides the money and the language, hashed: the rows, the boost,
 // the recoin, the coins, what was bought, whether the reborn panel is open. A beat with the
@@ -470,7 +470,6 @@ void scrFeedback::CountMoney(float dt) {
   bool started = false;
   if (money != to_) {
     if (money > to_) {
-      started = true;
       if (countT_ >= 0) {
         // From wherever the count has got to by this frame (the step it reads now, whether or
         // not its text moved), so that a sleeping host counts the same as every frame.
@@ -478,6 +477,7 @@ void scrFeedback::CountMoney(float dt) {
         to_ = money;
         countT_ = 0;
         countShown_ = -1;
+        started = true;
       } else if (CountText(to_) != CountText(money)) {
         // A new count glows once; gains during it only move its end. A gain too small to move
         // the label shows nothing to count.
@@ -487,8 +487,7 @@ void scrFeedback::CountMoney(float dt) {
         countT_ = 0;
         countShown_ = -1;
         moneyCounter->Node().Show();
-      } else {
-        started = false;
+        started = true;
       }
     } else {
       countT_ = -1;

@@ -112,6 +112,15 @@ class scrFeedback : public Component {
   bool Live() const;
   void Refresh();
   std::uint64_t RefreshInputs() const;
+  // What a refresh reads: the money, and the rest hashed.
+  struct Reading {
+    BigInt money;
+    std::uint64_t inputs = 0;
+    bool operator==(const Reading&) const = default;
+  };
+  Reading Read() const;
+  // The beats of game time passed so far (game time over kLabelBeat, whole).
+  double Beat() const;
   void RefreshLanguage();
   void CountMoney(float dt);
   static float Step(float t);
@@ -132,11 +141,9 @@ class scrFeedback : public Component {
   };
   std::vector<Pending> pending_;
   bool refreshed_ = false;  // false: refresh in the next frame, beat or not
-  BigInt refreshedMoney_;   // what the last refresh read
-  std::uint64_t refreshedInputs_ = 0;
-  double refreshBeat_ = 0;  // the beat (game time over kLabelBeat, whole) of the last refresh
-  BigInt frameMoney_;       // what a refresh would read, as of the last frame
-  std::uint64_t frameInputs_ = 0;
+  Reading refreshedRead_;   // what the last refresh read
+  double refreshBeat_ = 0;  // the beat of the last refresh
+  Reading frameRead_;       // what a refresh would have read at the end of the last frame
   int shownLanguage_ = -1;
   std::uint32_t shownNotation_ = 0;
   BigInt incomeMicros_;
