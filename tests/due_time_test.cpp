@@ -52,9 +52,11 @@ struct Play {
   std::unique_ptr<Runtime> rt;
   long long frame = 0;
 
-  Play() {
+  // `saved` adds to the store the scene starts from.
+  explicit Play(const std::function<void(MemoryPrefStore&)>& saved = {}) {
     store.SetInt("tutarial", 1);
     store.SetString("money", "1000000000000");
+    if (saved) saved(store);
     ads.SetSecondReady(true);
     rt = std::make_unique<Runtime>(HostEnv{&store, &clock, &log, &random, &ads, nullptr, &os},
                                    SceneBuilderFor(ShippedData()));
@@ -94,8 +96,8 @@ struct Play {
   // A row's buy button, or its cover's while it is not bought yet.
   void Buy(int row) const {
     scrGeneratorItem& g = *Gm().gens[static_cast<size_t>(row)];
-    UiButton* b = g.closedGenPanel && g.closedGenPanel->IsShown() ? g.closedGenPanel->GetInChildren<UiButton>()
-                                                                    : g.buyButton;
+    UiButton* b =
+        g.closedGenPanel && g.closedGenPanel->IsShown() ? g.closedGenPanel->GetInChildren<UiButton>() : g.buyButton;
     ASSERT_NE(b, nullptr);
     b->Press();
   }
@@ -111,11 +113,16 @@ struct Play {
       s.push_back(row->genName + " " + std::to_string(row->currentGenCount) + " " + Bits(row->currentProgressTime) +
                   " " + Bits(row->currentmaxProgressTime) + (row->isActive ? " on" : " off"));
     for (const auto& [key, value] : store.All()) {
-      std::string v = std::visit([](const auto& x) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) return x;
-        else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) return Bits(x);
-        else return std::to_string(x);
-      }, value);
+      std::string v = std::visit(
+          [](const auto& x) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
+              return x;
+            else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>)
+              return Bits(x);
+            else
+              return std::to_string(x);
+          },
+          value);
       // The time played is saved in whole seconds of the frames' sum: the same either way.
       s.push_back(key + "=" + v);
     }
@@ -205,12 +212,95 @@ TEST(DueTimePlay, TickingAtDueTimesMakesEveryChangeOfFrameByFramePlayInTheSameFr
   EXPECT_GT(a.Gm().gens[0]->currentGenCount, 5);
 }
 
+// Every label's text, by node id.
+std::map<int, std::string> Labels(Runtime& rt) {
+  std::map<int, std::string> out;
+  rt.Tree().Root().Visit([&](UiNode& n) {
+    if (const UiText* t = n.Get<UiText>()) out[n.Id()] = t->Text();
+  });
+  return out;
+}
+
+// A managed row scrolled out of sight for a while: the host is woken for its cycle's ends
+// only, every other label moves in the same frame as in frame-by-frame play, and the first
+// frame after it comes back shows its countdown as frame-by-frame play does.
+TEST(DueTimePlay, ARowOutOfSightWakesTheHostOnlyForItsCyclesEndsAndIsCurrentOnceBack) {
+  constexpr long long kAway = 64 * 3, kBack = 64 * 13, kEnd = 64 * 16;
+  // The first row owned and managed: it runs by itself from the start.
+  const auto saved = [](MemoryPrefStore& st) {
+    st.SetInt("g0", 1);
+    st.SetInt("m0", 1);
+  };
+  auto sight = [](Play& p, bool seen) { p.rt->Tree().Find("gen0")->SetOutOfSight(!seen); };
+  auto timerId = [](Play& p) { return p.Gm().gens[0]->genTimerText->Node().Id(); };
+
+  // Due-time play, with the row out of sight from kAway to kBack, or never.
+  struct Due {
+    std::map<long long, std::map<int, std::string>> labels;  // after each tick
+    long long ticksAway = 0;                                 // in (kAway, kBack]
+    std::vector<std::string> end;
+  };
+  auto duePlay = [&](bool hide) {
+    Due out;
+    Play b(saved);
+    bool woke = false;
+    while (b.frame < kEnd) {
+      long long n = kEnd - b.frame;
+      for (long long mark : {kAway, kBack})
+        if (mark > b.frame) n = std::min(n, mark - b.frame);
+      if (long long d = b.FramesToDue(); d > 0) n = std::min(n, d);
+      // Told a part is back in sight, the host ticks the next frame, as after input.
+      if (woke) n = 1;
+      woke = false;
+      b.Advance(n);
+      if (b.frame > kAway && b.frame <= kBack) ++out.ticksAway;
+      out.labels[b.frame] = Labels(*b.rt);
+      if (hide && b.frame == kAway) sight(b, false);
+      if (hide && b.frame == kBack) {
+        sight(b, true);
+        woke = true;
+      }
+    }
+    out.end = b.State();
+    return out;
+  };
+  const Due away = duePlay(true);
+  const Due seen = duePlay(false);
+
+  Play a(saved);
+  int timer = -1;
+  long long compared = 0;
+  while (a.frame < kEnd) {
+    a.Advance(1);
+    if (timer < 0) timer = timerId(a);
+    auto it = away.labels.find(a.frame);
+    if (it == away.labels.end()) continue;
+    std::map<int, std::string> want = Labels(*a.rt), got = it->second;
+    // Out of sight, the row's countdown may stand; the first frame after it is back it may not.
+    if (a.frame > kAway && a.frame <= kBack) {
+      want.erase(timer);
+      got.erase(timer);
+    }
+    ASSERT_EQ(got, want) << "frame " << a.frame;
+    ++compared;
+  }
+  EXPECT_EQ(away.end, a.State());
+  EXPECT_EQ(seen.end, a.State());
+  // Seen, the countdown wakes the host every second and twice at a cycle's end (00:00:00, then
+  // the next cycle's time); away, only each 2 s cycle's end does.
+  EXPECT_GE(seen.ticksAway, 10);
+  EXPECT_LE(away.ticksAway * 2, seen.ticksAway);
+  EXPECT_GT(compared, 10);
+}
+
 // A component of a test's own, with one knob for each kind of wait.
 struct Waiter : Component {
   double own = kNeverDue;
   int resumed = 0, called = 0;
   double NextDue() const override { return own; }
-  void OnCreate() override { RegisterCall("Later", [this] { ++called; }); }
+  void OnCreate() override {
+    RegisterCall("Later", [this] { ++called; });
+  }
   FrameRoutine Twice() {
     ++resumed;
     co_await WaitSeconds{0.5};
@@ -329,7 +419,8 @@ TEST(DueTimeEngine, ABarIsToldItsRunOnceAndAgainOnlyWhenTheRunChanges) {
   EXPECT_DOUBLE_EQ(bar.RunSecondsLeft(), 0.25);
   // Stopping at the same fill is a change: the page must stop the run.
   bar.SetFill(0.95f);
-  EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::Fill)) + " [] 0.949999988");
+  EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::Fill)) +
+                        " [] 0.949999988");
   EXPECT_FALSE(bar.Running());
   bar.RunFill(0.5f, 0, 4, 200);
   EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::FillRun)) +

@@ -134,6 +134,11 @@ class Game {
     return runtime_.NextDue();
   }
 
+  // The page's word that a node scrolled out of sight or back in (UiNode::SetOutOfSight).
+  void sight(int node, bool seen) {
+    if (UiNode* n = started_ ? runtime_.Tree().FindById(node) : nullptr) n->SetOutOfSight(!seen);
+  }
+
   bool click(int node) { return Live() && runtime_.Click(node); }
   bool toggle(int node, bool on) { return Live() && runtime_.SetToggle(node, on); }
   bool dropdown(int node, int index) { return Live() && runtime_.SetDropdown(node, index); }
@@ -283,6 +288,7 @@ EMSCRIPTEN_BINDINGS(kilowatt) {
       .function("tick", &Game::tick)
       .function("nextDue", &Game::nextDue)
       .function("fill", &Game::fill)
+      .function("sight", &Game::sight)
       .function("click", &Game::click)
       .function("toggle", &Game::toggle)
       .function("dropdown", &Game::dropdown)

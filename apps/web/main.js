@@ -513,6 +513,14 @@
       if (moved) storage.removeItem(KW.services.LEGACY_KEY);
     }
     const motion = KW.motion.createMotion({ document, IntersectionObserver: window.IntersectionObserver });
+    // The game learns which parts are scrolled away: their labels need no frame of their own.
+    // One that comes back is brought up to date in the next frame, before the margin is crossed.
+    motion.onSeen((e, seen) => {
+      const id = Number(e.id);
+      if (!game || !Number.isInteger(id) || !e.id) return;
+      game.sight(id, seen);
+      if (seen) wake();
+    });
     view = KW.view.createView({
       host,
       document,

@@ -283,18 +283,27 @@
     function float(e) {
       if (seen && !seen(e.parentElement)) return;
       let pool = floats.get(e);
-      if (!pool) floats.set(e, (pool = { copies: [], next: 0 }));
-      let copy = pool.copies[pool.next];
+      if (!pool) floats.set(e, (pool = { copies: [], next: 0, last: -1 }));
+      // The copy that rose last goes up again once it has faded; only a row that pays faster
+      // than a rise takes the next. So a row's rise is restarted in its hold and never ends,
+      // and an animation that ends has the page drawn for nothing on screen.
+      const last = pool.copies[pool.last];
+      let at = pool.last;
+      if (!(last && last.rise && last.rise.playState === 'running' && last.rise.currentTime >= FLOAT_MS)) {
+        at = pool.next === pool.last ? (pool.next + 1) % MAX_FLOATS : pool.next;
+        pool.next = (at + 1) % MAX_FLOATS;
+      }
+      pool.last = at;
+      let copy = pool.copies[at];
       if (!copy || copy.parentElement !== e.parentElement) {
         copy = e.cloneNode(true);
         copy.removeAttribute('id');
         e.parentElement.appendChild(copy);
-        pool.copies[pool.next] = copy;
+        pool.copies[at] = copy;
       } else {
         setText(copy, e.querySelector(':scope > .t')?.textContent || '');
         if (copy.style.cssText !== e.style.cssText) copy.style.cssText = e.style.cssText;
       }
-      pool.next = (pool.next + 1) % MAX_FLOATS;
       const cls = e.className.replace(/(^| )off(?= |$)/, ' ').trim() + ' float-copy';
       if (copy.className !== cls) copy.className = cls;
       // Which float this is, for tests and tools: the copy may have risen before.

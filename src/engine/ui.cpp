@@ -23,6 +23,12 @@ bool UiNode::IsShownInHierarchy() const {
   return true;
 }
 
+bool UiNode::InSight() const {
+  for (const UiNode* n = this; n; n = n->parent_)
+    if (n->outOfSight_) return false;
+  return true;
+}
+
 void UiNode::SetShown(bool shown) {
   if (shown_ == shown) return;
   bool parentVisible = !parent_ || parent_->IsShownInHierarchy();

@@ -105,6 +105,14 @@ class UiNode {
   bool IsShown() const { return shown_; }
   bool IsShownInHierarchy() const;
 
+  // The host's word that the node is scrolled out of the player's sight, or back in. It is
+  // no change to draw: a component may leave what only such a node shows for a later frame
+  // (Component::NextDue), as every frame it is ticked in sets it again. A host that tells a
+  // node is back ticks the next frame, as after input.
+  void SetOutOfSight(bool away) { outOfSight_ = away; }
+  // Neither it nor a node above it is out of sight.
+  bool InSight() const;
+
   struct Position {
     float x = 0, y = 0, z = 0;
   };
@@ -163,6 +171,7 @@ class UiNode {
   std::vector<std::unique_ptr<UiNode>> children_;
   std::vector<std::unique_ptr<Attachment>> attachments_;
   bool shown_ = true;
+  bool outOfSight_ = false;
   bool keep_ = false;
   Position position_;
 };

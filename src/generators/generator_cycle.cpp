@@ -30,11 +30,15 @@ void scrGeneratorItem::OnLateFrame() {
 double scrGeneratorItem::NextDue() const {
   if (currentProgressTime > maxProgressTime) return 0;
   if (!isActive || currentProgressTime < 0) return kNeverDue;
+  // A timer scrolled out of sight waits for the cycle's end (its pay shows in the money); the
+  // first frame after it comes back sets it from the time left.
+  const bool timerSeen = genTimerText && genTimerText->Node().InSight();
   // A cycle started, sped up or moved since the last frame is shown in the next one.
-  if (genTimerText && genTimerText->Text() != SecondToTime(static_cast<float>(ShownSeconds()))) return 0;
+  if (timerSeen && genTimerText->Text() != SecondToTime(static_cast<float>(ShownSeconds()))) return 0;
   if (genProgressBar && currentProgressTime > 0 && HasRuntime() &&
       !genProgressBar->OnRun(1 - currentProgressTime / currentmaxProgressTime, 1, currentProgressTime, Rt().GameTime()))
     return 0;
+  if (!timerSeen) return currentProgressTime;
   // The timer shows whole seconds rounded up: it changes once the time left drops below the
   // whole second under it, and the cycle ends at 0 (below 1 s that is the same wait).
   return currentProgressTime - std::floor(currentProgressTime);
@@ -211,9 +215,7 @@ void scrGeneratorItem::ChangeTimer(float _val) {
 
 void scrGeneratorItem::ResetTimer() { currentmaxProgressTime = maxProgressTime; }
 
-void scrGeneratorItem::ModifyIncomeMultiplier(int _val) {
-  incomeMultiplier = SaturatingAdd(incomeMultiplier, _val);
-}
+void scrGeneratorItem::ModifyIncomeMultiplier(int _val) { incomeMultiplier = SaturatingAdd(incomeMultiplier, _val); }
 
 void scrGeneratorItem::IncreaseCurrentGenCount(int _val) {
   // The 32-bit sum read as unsigned: anything from 2147483647 up (a wrapped sum included) is full.

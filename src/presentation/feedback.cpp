@@ -239,7 +239,8 @@ double scrFeedback::NextDue() const {
   if (countT_ >= 0) due = std::min<double>(due, countNext_ - countT_);
   for (size_t i = 0; i < pending_.size() && i < rows.size(); ++i) {
     const Pending& p = pending_[i];
-    if (p.amount <= 0 || !rows[i].payout) continue;
+    // A row out of sight floats nothing the player sees; its pays go with its next one.
+    if (p.amount <= 0 || !rows[i].payout || !rows[i].payout->Node().InSight()) continue;
     if (p.fresh && p.since >= kFloatEvery) return 0;
     due = std::min<double>(due, Rt().ToLabelBeat(kFloatLate - p.since));
   }
