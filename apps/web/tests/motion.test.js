@@ -60,6 +60,35 @@ test('decorations animate only transform and opacity, and hold still off screen 
   const floated = () => page.evaluate(() => [...window.__floated].sort().join(','));
   await seed.until(page, async () => (await floated()).includes('gen0'), floated);
 
+  // A row that pays more slowly than a rise lasts sends its next float up on the copy that rose
+  // last, in that rise's held end: the animation never ends (an end has the page drawn for
+  // nothing) and no other copy starts one.
+  const rises = await page.evaluate(async () => {
+    const ids = new WeakMap();
+    let copies = 0;
+    const out = [];
+    const o = new MutationObserver((records) => {
+      for (const r of records) {
+        const n = r.target;
+        if (!n.classList.contains('float-copy')) continue;
+        if (!ids.has(n)) ids.set(n, copies++);
+        out.push({ row: n.parentElement.dataset.name, copy: ids.get(n), at: performance.now() });
+      }
+    });
+    o.observe(document.querySelector('[data-name="genList"]'), { subtree: true, attributes: true, attributeFilter: ['data-float'] });
+    await new Promise((r) => setTimeout(r, 6000));
+    o.disconnect();
+    return out;
+  });
+  const slow = [];
+  for (let i = 0; i < rises.length; i++) {
+    const before = rises.slice(0, i).filter((x) => x.row === rises[i].row).pop();
+    const gap = before ? rises[i].at - before.at : 0;
+    if (gap > 1300 && gap < 4500) slow.push({ row: rises[i].row, gap: Math.round(gap), same: before.copy === rises[i].copy });
+  }
+  assert.ok(slow.length >= 2, JSON.stringify(rises));
+  assert.deepEqual(slow.filter((x) => !x.same), [], JSON.stringify(slow));
+
   await page.locator(k.sel('gen8/genButton')).scrollIntoViewIfNeeded();
   await seed.until(page, async () => (await picture(8)) === 'running', () => picture(8));
   await seed.until(page, async () => (await picture(0)) === 'paused', () => picture(0));
