@@ -28,34 +28,54 @@
     doc.addEventListener('visibilitychange', hidden);
     hidden();
 
-    // A part with moving pictures: held still while out of sight. Parts that left the page are
-    // let go once the batch that made this one is drawn (this one is not in it yet).
+    // A part with moving pictures: held still while out of sight. A part inside one already
+    // watched goes with it (the style sheets hold whatever is under an unseen part): each
+    // watched part costs the page a test in every frame it draws. Parts are sorted out once
+    // the batch that made them is drawn, parents first, and parts that left the page let go.
+    const pending = [];
+    function watcher(e) {
+      for (let p = e; p; p = p.parentElement) if (watched.has(p)) return p;
+      return null;
+    }
+    function settle() {
+      pruning = false;
+      for (const e of pending.splice(0)) {
+        if (!e.isConnected || watched.has(e)) continue;
+        const p = e.parentElement && watcher(e.parentElement);
+        if (p) continue;
+        watched.add(e);
+        seen.observe(e);
+      }
+      for (const old of watched) {
+        if (old.isConnected) continue;
+        seen.unobserve(old);
+        watched.delete(old);
+      }
+    }
     function watch(e) {
       if (!seen) return;
-      watched.add(e);
-      seen.observe(e);
+      pending.push(e);
       if (pruning) return;
       pruning = true;
-      queueMicrotask(() => {
-        pruning = false;
-        for (const old of watched) {
-          if (old.isConnected) continue;
-          seen.unobserve(old);
-          watched.delete(old);
-        }
-      });
+      queueMicrotask(settle);
     }
 
     return {
       watch,
-      // Whether a part may be in sight: false once it is known to be scrolled away. A part
-      // asked about the first time is watched from then on and counts as seen until told.
+      // Whether a part may be in sight: false once it, or the watched part it is in, is known
+      // to be scrolled away. A part asked about the first time is watched from then on (or goes
+      // with the part it is in) and counts as seen until told.
       seen(e) {
         if (!seen) return true;
-        if (!watched.has(e)) watch(e);
-        return !e.classList.contains('kw-unseen');
+        const w = watcher(e);
+        if (!w) {
+          watch(e);
+          return true;
+        }
+        return !w.classList.contains('kw-unseen');
       },
-      // Told of every watched part that comes into sight or leaves it: (element, seen).
+      // Told of every watched part that comes into sight or leaves it, with what is in it:
+      // (element, seen).
       onSeen(fn) {
         listeners.push(fn);
       },

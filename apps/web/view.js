@@ -141,7 +141,11 @@
         if (r.start === null || !doc.timeline || doc.timeline.currentTime - r.start < r.run.seconds * 1000) startAnims(r);
       }
     }
-    if (onSeen) onSeen(hold);
+    // Told of a watched part: the bars in it (a row) or the bar itself.
+    if (onSeen)
+      onSeen((part, shown) => {
+        for (const e of runners.keys()) if (part === e || part.contains(e)) hold(e, shown);
+      });
 
     function setFill(e, fill) {
       const r = runners.get(e);

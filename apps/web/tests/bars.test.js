@@ -144,7 +144,8 @@ test('bars scrolled out of sight hold their runs, and come back where the game h
   assert.ok((await runAnimations(page, ids)).every((n) => n > 0));
 
   await page.evaluate(() => document.querySelector('[data-name="gen8"]').scrollIntoView({ block: 'end' }));
-  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).classList.contains('kw-unseen')), ids);
+  // Out of sight: a bar goes with its row.
+  await page.waitForFunction((list) => list.every((id) => document.getElementById(String(id)).closest('.kw-unseen')), ids);
   // A few cycles out of sight: no animation runs for them, while the game goes on.
   const before = await page.evaluate(() => window.kilowatt.metrics.frames);
   await new Promise((r) => setTimeout(r, 1500));
@@ -152,7 +153,7 @@ test('bars scrolled out of sight hold their runs, and come back where the game h
   assert.ok((await page.evaluate(() => window.kilowatt.metrics.frames)) > before);
 
   await page.evaluate(() => document.querySelector('[data-name="gen0"]').scrollIntoView({ block: 'start' }));
-  await page.waitForFunction((list) => list.every((id) => !document.getElementById(String(id)).classList.contains('kw-unseen')), ids);
+  await page.waitForFunction((list) => list.every((id) => !document.getElementById(String(id)).closest('.kw-unseen')), ids);
   assert.ok(agreeing(await sample(page, ids, 20), ids) >= 50);
   assert.deepEqual(ctx.pageErrors, []);
 });
