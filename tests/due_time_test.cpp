@@ -96,8 +96,8 @@ struct Play {
   // A row's buy button, or its cover's while it is not bought yet.
   void Buy(int row) const {
     scrGeneratorItem& g = *Gm().gens[static_cast<size_t>(row)];
-    UiButton* b =
-        g.closedGenPanel && g.closedGenPanel->IsShown() ? g.closedGenPanel->GetInChildren<UiButton>() : g.buyButton;
+    UiButton* b = g.closedGenPanel && g.closedGenPanel->IsShown() ? g.closedGenPanel->GetInChildren<UiButton>()
+                                                                    : g.buyButton;
     ASSERT_NE(b, nullptr);
     b->Press();
   }
@@ -113,16 +113,11 @@ struct Play {
       s.push_back(row->genName + " " + std::to_string(row->currentGenCount) + " " + Bits(row->currentProgressTime) +
                   " " + Bits(row->currentmaxProgressTime) + (row->isActive ? " on" : " off"));
     for (const auto& [key, value] : store.All()) {
-      std::string v = std::visit(
-          [](const auto& x) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>)
-              return x;
-            else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>)
-              return Bits(x);
-            else
-              return std::to_string(x);
-          },
-          value);
+      std::string v = std::visit([](const auto& x) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::string>) return x;
+        else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, float>) return Bits(x);
+        else return std::to_string(x);
+      }, value);
       // The time played is saved in whole seconds of the frames' sum: the same either way.
       s.push_back(key + "=" + v);
     }
@@ -419,8 +414,7 @@ TEST(DueTimeEngine, ABarIsToldItsRunOnceAndAgainOnlyWhenTheRunChanges) {
   EXPECT_DOUBLE_EQ(bar.RunSecondsLeft(), 0.25);
   // Stopping at the same fill is a change: the page must stop the run.
   bar.SetFill(0.95f);
-  EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::Fill)) +
-                        " [] 0.949999988");
+  EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::Fill)) + " [] 0.949999988");
   EXPECT_FALSE(bar.Running());
   bar.RunFill(0.5f, 0, 4, 200);
   EXPECT_EQ(told(), std::to_string(bar.Node().Id()) + " " + std::to_string(static_cast<int>(ChangeKind::FillRun)) +

@@ -215,7 +215,9 @@ void scrGeneratorItem::ChangeTimer(float _val) {
 
 void scrGeneratorItem::ResetTimer() { currentmaxProgressTime = maxProgressTime; }
 
-void scrGeneratorItem::ModifyIncomeMultiplier(int _val) { incomeMultiplier = SaturatingAdd(incomeMultiplier, _val); }
+void scrGeneratorItem::ModifyIncomeMultiplier(int _val) {
+  incomeMultiplier = SaturatingAdd(incomeMultiplier, _val);
+}
 
 void scrGeneratorItem::IncreaseCurrentGenCount(int _val) {
   // The 32-bit sum read as unsigned: anything from 2147483647 up (a wrapped sum included) is full.
