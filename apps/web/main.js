@@ -516,9 +516,8 @@
     // The game learns which parts are scrolled away: their labels need no frame of their own.
     // One that comes back is brought up to date in the next frame, before the margin is crossed.
     motion.onSeen((e, seen) => {
-      const id = Number(e.id);
-      if (!game || !Number.isInteger(id) || !e.id) return;
-      game.sight(id, seen);
+      if (!game || !e.id) return;
+      game.sight(Number(e.id), seen);
       if (seen) wake();
     });
     view = KW.view.createView({

@@ -40,9 +40,7 @@
     function settle() {
       pruning = false;
       for (const e of pending.splice(0)) {
-        if (!e.isConnected || watched.has(e)) continue;
-        const p = e.parentElement && watcher(e.parentElement);
-        if (p) continue;
+        if (!e.isConnected || watched.has(e) || (e.parentElement && watcher(e.parentElement))) continue;
         watched.add(e);
         seen.observe(e);
       }
