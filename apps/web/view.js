@@ -43,27 +43,14 @@
       img.innerHTML = sprite ? art.svg(sprite) : '';
     }
 
-    // Bars told to run, by element: { win, img, width, anims, run }. Such a bar shows any
-    // fill by sliding its window right by the fill and its picture back left as far: two
-    // transforms, which the compositor moves along a run without a style change per frame. In
-    // pixels, as a translation in per cent of the box is not left to the compositor; a bar
-    // that changes size is drawn again from where it is.
+    // Bars told to run, by element: { win, anims, run }. Such a bar shows any fill by
+    // scaling its window from the left edge: one transform, which the compositor moves along a
+    // run without a style change per frame, and which needs no size, so a bar that changes size
+    // stays right. The picture in the window varies only from top to bottom (style.css), so a
+    // squeezed picture is the clipped one.
     const runners = new Map();
     let frozen = false;
     let frozeAt = null; // the timeline's time the game stood still at
-    const resized =
-      typeof ResizeObserver === 'function'
-        ? new ResizeObserver((entries) => {
-            for (const entry of entries) {
-              const e = entry.target.parentElement;
-              const r = e && runners.get(e);
-              if (!r || r.win !== entry.target || r.width === r.win.offsetWidth) continue;
-              r.width = r.win.offsetWidth;
-              if (r.run) runFill(e, runLeft(r));
-              else setFill(e, r.fill);
-            }
-          })
-        : null;
 
     function runner(e) {
       let r = runners.get(e);
@@ -76,9 +63,8 @@
       win.appendChild(img);
       e.classList.remove('partial');
       e.style.removeProperty('--fill');
-      r = { win, img, width: win.offsetWidth, anims: [], run: null, fill: 0, start: null, held: false };
+      r = { win, anims: [], run: null, fill: 0, start: null, held: false };
       runners.set(e, r);
-      if (resized) resized.observe(win);
       return r;
     }
 
@@ -90,8 +76,7 @@
       const last = keys.length - 1;
       return keys.map((x, i) => ({ ...x, offset: (x.offset ?? i / last) * k })).concat([{ ...keys[last], offset: 1 }]);
     }
-    const winAt = (r, f) => `translateX(${(f - 1) * r.width}px)`;
-    const imgAt = (r, f) => `translateX(${(1 - f) * r.width}px)`;
+    const winAt = (f) => `scaleX(${Math.min(1, Math.max(0, f))})`;
 
     function stopRun(r) {
       for (const a of r.anims) a.cancel();
@@ -118,9 +103,7 @@
       const { from, to, seconds } = r.run;
       const ms = seconds * 1000;
       const timing = { duration: ms + RUN_HOLD_MS, easing: 'linear' };
-      const keys = (pos) => holding([{ transform: pos(r, from) }, { transform: pos(r, to) }], ms, RUN_HOLD_MS);
-      r.anims = [r.win.animate(keys(winAt), timing), r.img.animate(keys(imgAt), timing)];
-      // Both halves from the same instant, so the picture never shifts against its window.
+      r.anims = [r.win.animate(holding([{ transform: winAt(from) }, { transform: winAt(to) }], ms, RUN_HOLD_MS), timing)];
       for (const a of r.anims) {
         if (r.start !== null) a.startTime = r.start;
         if (frozen) {
@@ -156,8 +139,7 @@
       }
       stopRun(r);
       r.fill = fill;
-      r.win.style.transform = winAt(r, fill);
-      r.img.style.transform = imgAt(r, fill);
+      r.win.style.transform = winAt(fill);
     }
 
     // From `from` now to `to` over `seconds`, then held at `to` until the game says more.
@@ -168,8 +150,7 @@
       stopRun(r);
       r.fill = to;
       r.run = { from, to, seconds };
-      r.win.style.transform = winAt(r, to);
-      r.img.style.transform = imgAt(r, to);
+      r.win.style.transform = winAt(to);
       if (!(seconds > 0)) return;
       // Told while the game stands still, the run starts when it goes on.
       r.start = frozen ? frozeAt : doc.timeline ? doc.timeline.currentTime : null;
@@ -264,8 +245,10 @@
     // A float is a copy of the label that rises and goes by itself. Each label keeps a few
     // copies and sends up the one that rose longest ago: a copy is laid out once, and one that
     // rises again is only a new start of its own animation, where a new copy was a new node, a
-    // new layer and a removal. Each rise holds its faded end a while (as a bar's run does), so
-    // a row that pays again within it wakes the page for nothing but the pay.
+    // new layer and a removal. A rise that has faded is taken off in the next frame the game
+    // draws anyway: an animation in effect is restyled in every frame the page draws, and one
+    // that ends by itself has the page drawn for nothing on screen. The rise holds its faded end
+    // a while (as a bar's run does) to leave time for that frame.
     // A row scrolled out of sight floats nothing: each copy is a layer of its own while it rises.
     const MAX_FLOATS = 3;
     const FLOAT_MS = 1100;
@@ -282,18 +265,29 @@
     // Reduced motion: the amount shows and goes where it stands.
     const FADE = holding([{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }], FLOAT_MS, FLOAT_HOLD_MS);
     const stillQuery = root.matchMedia ? root.matchMedia('(prefers-reduced-motion: reduce)') : null;
-    const floats = new WeakMap(); // label → { copies, next }
+    const floats = new WeakMap(); // label → { copies, next, last }
+    const rising = new Set(); // copies whose rise is in effect
     let floatCount = 0;
+    // Takes off the rises that have faded; a copy without a rise stands faded (its label's
+    // style has it transparent).
+    function settleFloats() {
+      for (const copy of rising) {
+        const t = copy.rise ? copy.rise.currentTime : null;
+        if (t !== null && t < FLOAT_MS) continue;
+        if (copy.rise) copy.rise.cancel();
+        copy.rise = null;
+        rising.delete(copy);
+      }
+    }
     function float(e) {
       if (seen && !seen(e.parentElement)) return;
       let pool = floats.get(e);
       if (!pool) floats.set(e, (pool = { copies: [], next: 0, last: -1 }));
       // The copy that rose last goes up again once it has faded; only a row that pays faster
-      // than a rise takes the next. So a row's rise is restarted in its hold and never ends,
-      // and an animation that ends has the page drawn for nothing on screen.
+      // than a rise takes the next.
       const last = pool.copies[pool.last];
       let at = pool.last;
-      if (!(last && last.rise && last.rise.playState === 'running' && last.rise.currentTime >= FLOAT_MS)) {
+      if (!(last && (!last.rise || last.rise.currentTime >= FLOAT_MS))) {
         at = pool.next === pool.last ? (pool.next + 1) % MAX_FLOATS : pool.next;
         pool.next = (at + 1) % MAX_FLOATS;
       }
@@ -316,6 +310,7 @@
       copy.rise = null;
       if (doc.documentElement.classList.contains('reduce-motion')) return;
       copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + FLOAT_HOLD_MS, easing: 'linear' });
+      rising.add(copy);
     }
 
     function trigger(e, name) {
@@ -426,8 +421,6 @@
         if (!x.id) continue; // a float's copy: no node of the game's
         nodes.delete(Number(x.id));
         sounds.delete(Number(x.id));
-        const r = runners.get(x);
-        if (r && resized) resized.unobserve(r.win);
         runners.delete(x);
       }
     }
@@ -436,7 +429,6 @@
       host.replaceChildren();
       nodes.clear();
       sounds.clear();
-      if (resized) resized.disconnect();
       runners.clear();
       const top = make(tree);
       top.classList.add('scene-root');
@@ -557,6 +549,7 @@
 
     // One batch from the game: the whole tree after a scene load, or the frame's changes.
     function apply(batch) {
+      settleFloats();
       if (batch.tree) {
         scene = batch.scene;
         build(batch.tree);
@@ -569,6 +562,7 @@
     // One frame's batch as words in the game's memory (batch.js reads it into the sink). True
     // when it is a new scene's, which the page then takes whole.
     function applyFrame(reader, ptr) {
+      settleFloats();
       return reader.read(ptr, sink);
     }
 
@@ -620,7 +614,7 @@
         const r = runners.get(e);
         if (!r) return Number(e.style.getPropertyValue('--fill') || 1);
         const m = new DOMMatrixReadOnly(root.getComputedStyle(r.win).transform);
-        return 1 + m.m41 / (r.width || 1);
+        return m.a;
       },
       applyFrame,
       sink,
