@@ -290,7 +290,9 @@ async function coldLoad(browser, url, counter) {
       return mark ? mark.startTime : window.kilowatt.metrics.navigationToFirstFrameMs;
     });
     if (!counter) return { firstFrameMs: first };
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    // A worker whose install fails (a file of its list missing from the site) is never ready.
+    const ready = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 30000))]));
+    if (!ready) throw new Error(`${url}: the offline cache did not install in 30 s (is every file of sw.js's list in the site?)`);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 30000 });
     while (Date.now() - counter.last < 750) await sleep(100);
     return { firstFrameMs: first, bytes: counter.bytes };
