@@ -85,15 +85,6 @@
       r.held = false;
     }
 
-    // Where a run has got to: [fill now, to, seconds left].
-    function runLeft(r) {
-      const { from, to, seconds } = r.run;
-      let ms = r.anims.length ? r.anims[0].currentTime || 0 : null;
-      if (ms === null) ms = r.held && r.start !== null && doc.timeline ? doc.timeline.currentTime - r.start : seconds * 1000;
-      const t = seconds > 0 ? Math.min(1, Math.max(0, ms / (seconds * 1000))) : 1;
-      return [from + (to - from) * t, to, seconds * (1 - t)];
-    }
-
     // A run out of sight is held: its animations go (each costs a restyle in every frame the
     // page draws, seen or not), and come back from the run's own start when it is seen again.
     // A run holds its end a while before it ends: the game's next word about the bar comes in
