@@ -71,7 +71,7 @@ function agreeing(samples, ids) {
   return compared;
 }
 
-// Animations of a bar's run now (its window's and its picture's).
+// Animations of a bar's run now.
 const runAnimations = (page, ids) =>
   page.evaluate((list) => list.map((id) => document.getElementById(String(id)).querySelector(':scope > .run').getAnimations({ subtree: true }).length), ids);
 

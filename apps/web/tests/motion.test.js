@@ -61,8 +61,7 @@ test('decorations animate only transform and opacity, and hold still off screen 
   await seed.until(page, async () => (await floated()).includes('gen0'), floated);
 
   // A row that pays more slowly than a rise lasts sends its next float up on the copy that rose
-  // last, in that rise's held end: the animation never ends (an end has the page drawn for
-  // nothing) and no other copy starts one.
+  // last, once that rise has faded: no other copy starts one.
   const rises = await page.evaluate(async () => {
     const ids = new WeakMap();
     let copies = 0;
