@@ -68,7 +68,11 @@
       return r;
     }
 
-    const RUN_HOLD_MS = 1000;
+    // Runs and rises hold their end a minute. An animation's end has Chromium draw a frame at
+    // it even when the animation is taken off before: its animation clock wakes at the earliest
+    // end it was told of. A run that the next cycle takes over held its end one second, so the
+    // clock drew a frame for nothing about once a second, and each such frame set the next.
+    const HOLD_MS = 60000;
     // The keyframes of an animation of `ms` that then holds its last frame `holdMs` longer, for
     // a duration of both (a keyframe without an offset stands at its index's share of the run).
     function holding(keys, ms, holdMs) {
@@ -87,14 +91,13 @@
 
     // A run out of sight is held: its animations go (each costs a restyle in every frame the
     // page draws, seen or not), and come back from the run's own start when it is seen again.
-    // A run holds its end a while before it ends: the game's next word about the bar comes in
-    // the frame the run reaches it, and an animation that ends has the page drawn in the frames
-    // running up to its end and at it, for nothing on screen.
+    // A run holds its end (HOLD_MS) before it ends: the game's next word about the bar comes in
+    // the frame the run reaches it, and an animation that ends has the page drawn for nothing.
     function startAnims(r) {
       const { from, to, seconds } = r.run;
       const ms = seconds * 1000;
-      const timing = { duration: ms + RUN_HOLD_MS, easing: 'linear' };
-      r.anims = [r.win.animate(holding([{ transform: winAt(from) }, { transform: winAt(to) }], ms, RUN_HOLD_MS), timing)];
+      const timing = { duration: ms + HOLD_MS, easing: 'linear' };
+      r.anims = [r.win.animate(holding([{ transform: winAt(from) }, { transform: winAt(to) }], ms, HOLD_MS), timing)];
       for (const a of r.anims) {
         if (r.start !== null) a.startTime = r.start;
         if (frozen) {
@@ -239,11 +242,10 @@
     // new layer and a removal. A rise that has faded is taken off in the next frame the game
     // draws anyway: an animation in effect is restyled in every frame the page draws, and one
     // that ends by itself has the page drawn for nothing on screen. The rise holds its faded end
-    // a while (as a bar's run does) to leave time for that frame.
+    // (HOLD_MS, as a bar's run does) to leave time for that frame.
     // A row scrolled out of sight floats nothing: each copy is a layer of its own while it rises.
     const MAX_FLOATS = 3;
     const FLOAT_MS = 1100;
-    const FLOAT_HOLD_MS = 4000;
     const RISE = holding(
       [
         { opacity: 0, transform: 'translateY(14px) scale(0.8)', easing: 'ease-out' },
@@ -251,10 +253,10 @@
         { opacity: 0, transform: 'translateY(-30px) scale(1)' },
       ],
       FLOAT_MS,
-      FLOAT_HOLD_MS,
+      HOLD_MS,
     );
     // Reduced motion: the amount shows and goes where it stands.
-    const FADE = holding([{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }], FLOAT_MS, FLOAT_HOLD_MS);
+    const FADE = holding([{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }], FLOAT_MS, HOLD_MS);
     const stillQuery = root.matchMedia ? root.matchMedia('(prefers-reduced-motion: reduce)') : null;
     const floats = new WeakMap(); // label → { copies, next, last }
     const rising = new Set(); // copies whose rise is in effect
@@ -300,7 +302,7 @@
       if (copy.rise) copy.rise.cancel();
       copy.rise = null;
       if (doc.documentElement.classList.contains('reduce-motion')) return;
-      copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + FLOAT_HOLD_MS, easing: 'linear' });
+      copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + HOLD_MS, easing: 'linear' });
       rising.add(copy);
     }
 
