@@ -91,8 +91,8 @@
 
     // A run out of sight is held: its animations go (each costs a restyle in every frame the
     // page draws, seen or not), and come back from the run's own start when it is seen again.
-    // A run holds its end (HOLD_MS) before it ends: the game's next word about the bar comes in
-    // the frame the run reaches it, and an animation that ends has the page drawn for nothing.
+    // A run holds its end (HOLD_MS): the game's next word about the bar comes in the frame the
+    // run reaches it.
     function startAnims(r) {
       const { from, to, seconds } = r.run;
       const ms = seconds * 1000;
