@@ -281,8 +281,8 @@ TEST(DueTimePlay, ARowOutOfSightWakesTheHostOnlyForItsCyclesEndsAndIsCurrentOnce
   }
   EXPECT_EQ(away.end, a.State());
   EXPECT_EQ(seen.end, a.State());
-  // Seen, the countdown wakes the host every second and twice at a cycle's end (00:00:00, then
-  // the next cycle's time); away, only each 2 s cycle's end does.
+  // Seen, the countdown wakes the host every second and twice at a cycle's end (the end, then
+  // the frame after, where the whole 2 s left drop below 2); away, only each 2 s cycle's end does.
   EXPECT_GE(seen.ticksAway, 10);
   EXPECT_LE(away.ticksAway * 2, seen.ticksAway);
   EXPECT_GT(compared, 10);

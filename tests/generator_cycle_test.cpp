@@ -60,6 +60,8 @@ TEST(GeneratorCycleTest, TheFrameCountsTheCycleDown) {
   auto& g = s.SetUp(0, r);
   ASSERT_TRUE(s.H(0).tap->Press());
   EXPECT_TRUE(g.anim->GetBool("isActive"));
+  // The tap's own frame shows the new cycle's time, as its first tick will.
+  EXPECT_EQ(g.genTimerText->Text(), "00:00:04");
   s.Tick(1.0);
   EXPECT_FLOAT_EQ(g.currentProgressTime, 3.0f);
   EXPECT_EQ(g.genTimerText->Text(), "00:00:04");
@@ -104,9 +106,10 @@ TEST(GeneratorCycleTest, ACycleEndPaysOnceAndDropsTheSurplus) {
     s.Tick(7);  // 5 s more than the cycle had left
     EXPECT_EQ(s.gm->currentMoney, income);
     if (manager) {
-      // The next cycle starts whole, in the same call.
+      // The next cycle starts whole, in the same call, and its countdown with it.
       EXPECT_TRUE(g.isActive);
       EXPECT_FLOAT_EQ(g.currentProgressTime, 10.0f);
+      EXPECT_EQ(g.genTimerText->Text(), "00:00:10");
       s.Tick(9.5);
       EXPECT_EQ(s.gm->currentMoney, income);
       s.Tick(0.5);

@@ -89,8 +89,11 @@ void scrGeneratorItem::ActivateGenerator() {
   if (anim) anim->SetBool("isActive", true);
   isActive = true;
   currentProgressTime = currentmaxProgressTime;
-  // The bar's new run starts in the frame the cycle does, with the pay of the one before.
+  // The bar's new run and the countdown start in the frame the cycle does, with the pay of the
+  // one before. The countdown reads the whole seconds left rounded up, as the cycle's first tick
+  // will, so a cycle's end is one frame drawn and not two.
   ShowCycleFill();
+  SetText(genTimerText, SecondToTime(std::ceil(currentProgressTime)));
 }
 
 void scrGeneratorItem::GenTick() {
