@@ -255,6 +255,23 @@ TEST_F(FeedFixture, RepeatedSettingsFoldIntoTheLastButEventsAllPass) {
   EXPECT_EQ(c, expected);
 }
 
+// A cycle's end empties the bar and starts the next run in one frame: the page is told the
+// run alone, so a run it draws as a loop goes on untouched. A run cut short by a fill is the fill.
+TEST_F(FeedFixture, ABarsFillAndItsRunAreOneSetting) {
+  feed.Tree();
+  bar->SetFill(0);
+  bar->RunFill(0, 1, 2, 10);
+  json c = Changes();
+  ASSERT_EQ(c.size(), 1u) << c.dump();
+  EXPECT_EQ(c[0]["k"], "fillRun");
+  bar->RunFill(0.5f, 1, 1, 11);
+  bar->SetFill(0.25f);
+  c = Changes();
+  ASSERT_EQ(c.size(), 1u) << c.dump();
+  EXPECT_EQ(c[0]["k"], "fill");
+  EXPECT_EQ(c[0]["v"], 0.25);
+}
+
 TEST_F(FeedFixture, CopiesArriveWithTheirSubtreeAndDestroyedNodesGo) {
   feed.Tree();
   UiNode& list = *tree.Find("genList");

@@ -63,7 +63,7 @@
       win.appendChild(img);
       e.classList.remove('partial');
       e.style.removeProperty('--fill');
-      r = { win, anims: [], run: null, fill: 0, start: null, held: false };
+      r = { win, anims: [], run: null, fill: 0, start: null, held: false, pace: null };
       runners.set(e, r);
       return r;
     }
@@ -82,6 +82,20 @@
     }
     const winAt = (f) => `scaleX(${Math.min(1, Math.max(0, f))})`;
 
+    // A managed row runs the same cycle again and again, each a whole period after the last (its
+    // length on the display's beat). Chromium draws one frame more after any frame that starts or
+    // changes an animation, so a row at that steady pace has its bar and its floats drawn by loops
+    // of the period, started once: the game's word at a cycle's end finds the loop at its turn and
+    // changes nothing, and a word off the turn starts over with a single run.
+    const TURN_MS = 0.5; // frame times are exact to well under this
+    const PACE_SLACK_MS = 40; // a cycle's end waits for the frame at or after it: a beat or two
+    // The turn of a loop from `start` with `period` that `now` is at, or -1 off its turns.
+    function turnAt(start, period, now) {
+      if (!(period > 0) || start === null || now === null) return -1;
+      const k = Math.round((now - start) / period);
+      return k >= 1 && Math.abs(now - start - k * period) <= TURN_MS ? k : -1;
+    }
+
     function stopRun(r) {
       for (const a of r.anims) a.cancel();
       r.anims = [];
@@ -94,10 +108,16 @@
     // A run holds its end (HOLD_MS): the game's next word about the bar comes in the frame the
     // run reaches it.
     function startAnims(r) {
-      const { from, to, seconds } = r.run;
+      const { from, to, seconds, period } = r.run;
       const ms = seconds * 1000;
-      const timing = { duration: ms + HOLD_MS, easing: 'linear' };
-      r.anims = [r.win.animate(holding([{ transform: winAt(from) }, { transform: winAt(to) }], ms, HOLD_MS), timing)];
+      if (period) {
+        // A loop: empty to full over the cycle, held full to the turn.
+        const keys = holding([{ transform: winAt(0) }, { transform: winAt(1) }], ms, Math.max(0, period - ms));
+        r.anims = [r.win.animate(keys, { duration: period, iterations: Infinity, easing: 'linear' })];
+      } else {
+        const timing = { duration: ms + HOLD_MS, easing: 'linear' };
+        r.anims = [r.win.animate(holding([{ transform: winAt(from) }, { transform: winAt(to) }], ms, HOLD_MS), timing)];
+      }
       for (const a of r.anims) {
         if (r.start !== null) a.startTime = r.start;
         if (frozen) {
@@ -115,13 +135,15 @@
         r.anims = [];
       } else if (shown && r.held) {
         r.held = false;
-        if (r.start === null || !doc.timeline || doc.timeline.currentTime - r.start < r.run.seconds * 1000) startAnims(r);
+        if (r.run.period || r.start === null || !doc.timeline || doc.timeline.currentTime - r.start < r.run.seconds * 1000) startAnims(r);
       }
     }
     // Told of a watched part: the bars in it (a row) or the bar itself.
     if (onSeen)
       onSeen((part, shown) => {
         for (const e of runners.keys()) if (part === e || part.contains(e)) hold(e, shown);
+        // Out of sight a row floats nothing: its loops go.
+        if (!shown) for (const pool of looping) if (part.contains(pool.label)) stopFloatLoop(pool);
       });
 
     function setFill(e, fill) {
@@ -132,8 +154,11 @@
         return;
       }
       stopRun(r);
+      r.pace = null;
       r.fill = fill;
       r.win.style.transform = winAt(fill);
+      // A row whose bar stands pays no more: its floats' loops go.
+      for (const pool of looping) if (pool.label.parentElement && pool.label.parentElement.contains(e)) stopFloatLoop(pool);
     }
 
     // From `from` now to `to` over `seconds`, then held at `to` until the game says more.
@@ -141,13 +166,20 @@
       const r = runner(e);
       if (!r || !Array.isArray(v) || v.length < 3) return;
       const [from, to, seconds] = v;
+      const now = doc.timeline ? doc.timeline.currentTime : null;
+      // A whole cycle, told while the game runs: the loop's next turn, or a step of its pace.
+      const whole = from === 0 && to === 1 && seconds > 0 && now !== null && !frozen;
+      if (whole && r.run && r.run.period && r.run.seconds === seconds && turnAt(r.start, r.run.period, now) > 0) return;
+      const ms = seconds * 1000;
+      const gap = whole && r.pace && r.pace.seconds === seconds ? now - r.pace.at : 0;
       stopRun(r);
+      r.pace = whole ? { seconds, at: now } : null;
       r.fill = to;
-      r.run = { from, to, seconds };
+      r.run = { from, to, seconds, period: gap >= ms - TURN_MS && gap <= ms + PACE_SLACK_MS ? gap : 0 };
       r.win.style.transform = winAt(to);
       if (!(seconds > 0)) return;
       // Told while the game stands still, the run starts when it goes on.
-      r.start = frozen ? frozeAt : doc.timeline ? doc.timeline.currentTime : null;
+      r.start = frozen ? frozeAt : now;
       r.held = !frozen && !!seen && !seen(e);
       if (!r.held) startAnims(r);
     }
@@ -158,9 +190,12 @@
       if (!!on === frozen) return;
       frozen = !!on;
       if (on) frozeAt = now;
+      // The game's pays stop while it stands still: so do the floats' loops.
+      if (on) for (const pool of looping) stopFloatLoop(pool);
       for (const [e, r] of runners) {
         // The runs went on later by the time the game stood still.
         if (!on && r.start !== null && frozeAt !== null && now !== null) r.start += now - frozeAt;
+        if (!on && r.pace && frozeAt !== null && now !== null) r.pace.at += now - frozeAt;
         for (const a of r.anims) {
           if (!on) {
             a.play();
@@ -244,22 +279,22 @@
     // that ends by itself has the page drawn for nothing on screen. The rise holds its faded end
     // (HOLD_MS, as a bar's run does) to leave time for that frame.
     // A row scrolled out of sight floats nothing: each copy is a layer of its own while it rises.
+    // A row at a manager's steady pace has its copies take turns in loops instead (TURN_MS).
     const MAX_FLOATS = 3;
     const FLOAT_MS = 1100;
-    const RISE = holding(
-      [
-        { opacity: 0, transform: 'translateY(14px) scale(0.8)', easing: 'ease-out' },
-        { opacity: 1, transform: 'translateY(0) scale(1.1)', offset: 0.15, easing: 'ease-out' },
-        { opacity: 0, transform: 'translateY(-30px) scale(1)' },
-      ],
-      FLOAT_MS,
-      HOLD_MS,
-    );
+    const RISE_KEYS = [
+      { opacity: 0, transform: 'translateY(14px) scale(0.8)', easing: 'ease-out' },
+      { opacity: 1, transform: 'translateY(0) scale(1.1)', offset: 0.15, easing: 'ease-out' },
+      { opacity: 0, transform: 'translateY(-30px) scale(1)' },
+    ];
     // Reduced motion: the amount shows and goes where it stands.
-    const FADE = holding([{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }], FLOAT_MS, HOLD_MS);
+    const FADE_KEYS = [{ opacity: 0 }, { opacity: 1, offset: 0.15 }, { opacity: 1, offset: 0.7 }, { opacity: 0 }];
+    const RISE = holding(RISE_KEYS, FLOAT_MS, HOLD_MS);
+    const FADE = holding(FADE_KEYS, FLOAT_MS, HOLD_MS);
     const stillQuery = root.matchMedia ? root.matchMedia('(prefers-reduced-motion: reduce)') : null;
-    const floats = new WeakMap(); // label → { copies, next, last }
+    const floats = new WeakMap(); // label → { label, copies, next, last, pace, loop }
     const rising = new Set(); // copies whose rise is in effect
+    const looping = new Set(); // pools whose copies rise in a loop
     let floatCount = 0;
     // Takes off the rises that have faded; a copy without a rise stands faded (its label's
     // style has it transparent).
@@ -272,10 +307,79 @@
         rising.delete(copy);
       }
     }
+    // A copy shows the label's amount and look; the number says which float it is, for tests
+    // and tools (a copy rises again and again).
+    function dress(copy, e) {
+      setText(copy, e.querySelector(':scope > .t')?.textContent || '');
+      if (copy.style.cssText !== e.style.cssText) copy.style.cssText = e.style.cssText;
+      const cls = e.className.replace(/(^| )off(?= |$)/, ' ').trim() + ' float-copy';
+      if (copy.className !== cls) copy.className = cls;
+      copy.dataset.float = String(++floatCount);
+    }
+    function copyAt(pool, at, e) {
+      let copy = pool.copies[at];
+      if (!copy || copy.parentElement !== e.parentElement) {
+        copy = e.cloneNode(true);
+        copy.removeAttribute('id');
+        e.parentElement.appendChild(copy);
+        pool.copies[at] = copy;
+      }
+      if (copy.rise) copy.rise.cancel();
+      copy.rise = null;
+      rising.delete(copy);
+      return copy;
+    }
+    // The period of the looping bar in `row`, or 0.
+    function loopOf(row) {
+      for (const [bar, r] of runners) if (r.run && r.run.period && row.contains(bar)) return r.run.period;
+      return 0;
+    }
+    function stopFloatLoop(pool) {
+      if (!pool.loop) return;
+      for (const a of pool.loop.anims) a.cancel();
+      pool.loop = null;
+      pool.pace = null;
+      looping.delete(pool);
+    }
+    // Pays a steady `gap` apart: `n` copies take turns, each rising once in n gaps, the first now
+    // and each next one at the next pay.
+    function startFloatLoop(pool, e, now, gap, n) {
+      const period = gap * n;
+      const keys = holding(stillQuery && stillQuery.matches ? FADE_KEYS : RISE_KEYS, FLOAT_MS, period - FLOAT_MS);
+      const anims = [];
+      for (let j = 0; j < n; j++) {
+        const copy = copyAt(pool, j, e);
+        dress(copy, e);
+        const a = copy.animate(keys, { duration: period, iterations: Infinity, easing: 'linear' });
+        a.startTime = now + j * gap;
+        anims.push(a);
+      }
+      pool.loop = { start: now, period: gap, n, anims };
+      pool.last = 0;
+      pool.next = n % MAX_FLOATS;
+      looping.add(pool);
+    }
+
     function float(e) {
-      if (seen && !seen(e.parentElement)) return;
       let pool = floats.get(e);
-      if (!pool) floats.set(e, (pool = { copies: [], next: 0, last: -1 }));
+      if (!pool) floats.set(e, (pool = { label: e, copies: [], next: 0, last: -1, pace: null, loop: null }));
+      if (seen && !seen(e.parentElement)) return stopFloatLoop(pool);
+      const still = doc.documentElement.classList.contains('reduce-motion');
+      const now = doc.timeline ? doc.timeline.currentTime : null;
+      // At a loop's turn its copy for the turn rises by itself: it needs only the amount.
+      const turn = pool.loop && !still ? turnAt(pool.loop.start, pool.loop.period, now) : -1;
+      if (turn > 0) return dress(pool.copies[turn % pool.loop.n], e);
+      stopFloatLoop(pool);
+      // Pays at the pace of the row's looping bar, or three the same gap apart: a manager's
+      // pace, not a hand's.
+      const gap = pool.pace && now !== null ? now - pool.pace.at : 0;
+      const bar = loopOf(e.parentElement);
+      const steady =
+        gap > 0 &&
+        ((pool.pace.gap > 0 && Math.abs(gap - pool.pace.gap) <= TURN_MS) || (bar > 0 && gap > bar / 2 && Math.abs(gap - Math.round(gap / bar) * bar) <= TURN_MS));
+      pool.pace = now === null ? null : { at: now, gap };
+      const n = Math.ceil(FLOAT_MS / gap);
+      if (steady && !still && !frozen && n <= MAX_FLOATS) return startFloatLoop(pool, e, now, gap, n);
       // The copy that rose last goes up again once it has faded; only a row that pays faster
       // than a rise takes the next.
       const last = pool.copies[pool.last];
@@ -285,23 +389,9 @@
         pool.next = (at + 1) % MAX_FLOATS;
       }
       pool.last = at;
-      let copy = pool.copies[at];
-      if (!copy || copy.parentElement !== e.parentElement) {
-        copy = e.cloneNode(true);
-        copy.removeAttribute('id');
-        e.parentElement.appendChild(copy);
-        pool.copies[at] = copy;
-      } else {
-        setText(copy, e.querySelector(':scope > .t')?.textContent || '');
-        if (copy.style.cssText !== e.style.cssText) copy.style.cssText = e.style.cssText;
-      }
-      const cls = e.className.replace(/(^| )off(?= |$)/, ' ').trim() + ' float-copy';
-      if (copy.className !== cls) copy.className = cls;
-      // Which float this is, for tests and tools: the copy may have risen before.
-      copy.dataset.float = String(++floatCount);
-      if (copy.rise) copy.rise.cancel();
-      copy.rise = null;
-      if (doc.documentElement.classList.contains('reduce-motion')) return;
+      const copy = copyAt(pool, at, e);
+      dress(copy, e);
+      if (still) return;
       copy.rise = copy.animate(stillQuery && stillQuery.matches ? FADE : RISE, { duration: FLOAT_MS + HOLD_MS, easing: 'linear' });
       rising.add(copy);
     }
@@ -416,6 +506,7 @@
         sounds.delete(Number(x.id));
         runners.delete(x);
       }
+      for (const pool of looping) if (e.contains(pool.label)) stopFloatLoop(pool);
     }
 
     function build(tree) {
@@ -423,6 +514,8 @@
       nodes.clear();
       sounds.clear();
       runners.clear();
+      for (const pool of looping) stopFloatLoop(pool);
+      rising.clear();
       const top = make(tree);
       top.classList.add('scene-root');
       host.appendChild(top);

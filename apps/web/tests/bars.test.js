@@ -135,6 +135,56 @@ test('running bars are drawn where the game has them at any frame, and the page 
   assert.deepEqual(ctx.pageErrors, []);
 });
 
+test('a managed row at its steady pace is drawn by loops: its cycles pass with no animation started, and no float rises once the game stands still', async (ctx) => {
+  // Motion on in the game (the device asks for less: its floats fade in place).
+  const page = await seed.inSavedGame(ctx, { ...runningRecord(), reduceMotion: ['int', 0] });
+  const bar = await barId(page, 0);
+  // The first two cycles (about 1.4 s each) find the bar's pace, the floats' a pay or two more.
+  await page.waitForTimeout(5500);
+  const seen = await page.evaluate(async (id) => {
+    const { view } = window.kilowatt;
+    const row = document.querySelector('[data-name="gen0"]');
+    const starts = { bar: 0, float: 0 };
+    const animate = Element.prototype.animate;
+    Element.prototype.animate = function (...a) {
+      if (row.contains(this)) starts[this.classList.contains('run') ? 'bar' : 'float']++;
+      return animate.apply(this, a);
+    };
+    const fillRun = view.sink.fillRun;
+    let cycles = 0;
+    view.sink.fillRun = function (n, ...a) {
+      if (n === id) cycles++;
+      return fillRun.call(this, n, ...a);
+    };
+    let floats = 0;
+    const o = new MutationObserver((list) => (floats += list.filter((m) => m.target.classList.contains('float-copy')).length));
+    o.observe(row, { subtree: true, attributes: true, attributeFilter: ['data-float'] });
+    await new Promise((r) => setTimeout(r, 6000));
+    o.disconnect();
+    Element.prototype.animate = animate;
+    view.sink.fillRun = fillRun;
+    return { ...starts, cycles, floats };
+  }, bar);
+  ctx.log('gen0 over 6 s', JSON.stringify(seen));
+  // A wake-up a frame late puts the game off a loop's turn and the loop starts over: most
+  // cycles, and all on a quiet machine, start nothing.
+  assert.ok(seen.cycles >= 3 && seen.bar < seen.cycles / 2, JSON.stringify(seen));
+  assert.ok(seen.floats >= 3 && seen.float < seen.floats / 2, JSON.stringify(seen));
+  // The loops keep to the game's own progress.
+  assert.ok(agreeing(await sample(page, [bar], 30), [bar]) >= 30);
+
+  // Paused, no float rises without a pay, and the bar stands.
+  await page.evaluate(() => window.kilowatt.pause(true));
+  const paused = await page.evaluate(() =>
+    [...document.querySelectorAll('[data-name="gen0"] .float-copy, [data-name="gen0"] .run')]
+      .flatMap((e) => e.getAnimations())
+      .filter((a) => a.playState === 'running').length,
+  );
+  assert.equal(paused, 0);
+  await page.evaluate(() => window.kilowatt.pause(false));
+  assert.deepEqual(ctx.pageErrors, []);
+});
+
 test('bars scrolled out of sight hold their runs, and come back where the game has them', async (ctx) => {
   await ctx.page.setViewportSize({ width: 390, height: 844 });
   const page = await seed.inSavedGame(ctx, runningRecord());

@@ -65,6 +65,10 @@ bool IsState(ChangeKind k) {
          k != ChangeKind::SoundPlay;
 }
 
+// A bar's fill and its run are one setting: whichever comes last holds. A cycle's end sets the
+// fill to 0 and starts the next run in the same frame; the page sees only the run.
+ChangeKind SettingOf(ChangeKind k) { return k == ChangeKind::FillRun ? ChangeKind::Fill : k; }
+
 std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace
@@ -165,12 +169,13 @@ void SceneFeed::Fold(const std::vector<Change>& changes) {
   while (size < changes.size() * 2) size *= 2;
   lastOf_.assign(size, -1);
   auto same = [&](const Change& a, const Change& b) {
-    return a.node == b.node && a.kind == b.kind && (a.kind != ChangeKind::AnimBool || a.text == b.text);
+    return a.node == b.node && SettingOf(a.kind) == SettingOf(b.kind) &&
+           (a.kind != ChangeKind::AnimBool || a.text == b.text);
   };
   for (std::size_t i = changes.size(); i-- > 0;) {
     const Change& c = changes[i];
     if (!IsState(c.kind)) continue;
-    const auto kind = static_cast<std::uint64_t>(c.kind);
+    const auto kind = static_cast<std::uint64_t>(SettingOf(c.kind));
     std::uint64_t h = static_cast<std::uint64_t>(c.node) * 0x9E3779B97F4A7C15ull ^ kind << 1;
     if (c.kind == ChangeKind::AnimBool) h ^= std::hash<std::string_view>{}(c.text);
     for (std::size_t slot = static_cast<std::size_t>(h >> 16) & (size - 1);; slot = (slot + 1) & (size - 1)) {
